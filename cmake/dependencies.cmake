@@ -1,0 +1,18 @@
+# The installed libraries, gathered in one interface target.
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+set(CURL_NO_CURL_CMAKE ON)
+find_package(CURL REQUIRED)
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
+find_package(PCRE2 REQUIRED)
+
+add_library(dependencies INTERFACE)
+target_link_libraries(dependencies INTERFACE ZLIB::ZLIB JPEG::JPEG CURL::libcurl PCRE2::PCRE2 Threads::Threads)
+if(WIN32)
+  target_compile_definitions(dependencies INTERFACE CURL_STATICLIB PCRE2_STATIC)
+  set_property(TARGET CURL::libcurl APPEND PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 crypt32 bcrypt)
+  target_link_libraries(dependencies INTERFACE ws2_32 winmm)
+else()
+  target_link_libraries(dependencies INTERFACE ${CMAKE_DL_LIBS})
+endif()

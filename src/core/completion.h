@@ -1,0 +1,17 @@
+// What the Tab key does to an edit line: completes names of commands, cvars, maps and demos.
+#pragma once
+
+constexpr int MAX_EDIT_LINE = 256;
+
+struct editField_t {
+    int cursor;
+    int scroll;
+    int width; // visible characters
+    char buffer[MAX_EDIT_LINE];
+};
+
+// May print the candidates.
+void Com_CompleteConsoleLine(editField_t& field);
+
+// The word being completed, for the listers of names.
+const char* Com_CompletionPrefix();

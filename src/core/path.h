@@ -1,0 +1,14 @@
+// The parts of a game path.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// What follows the last '/'.
+const char* COM_FileNamePart(const char* path);
+
+// Up to the first '.', even one in a directory's name.
+std::string_view COM_DropExtension(std::string_view path);
+
+// Appends the extension, given with its dot, unless the file name has one.
+void COM_AddMissingExtension(std::span<char> path, const char* extension);
