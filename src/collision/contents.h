@@ -1,0 +1,46 @@
+// What a brush is made of and what its sides are like. Maps, shader scripts and modules all hold these values.
+#pragma once
+
+#include <cstdint>
+
+enum contentFlag_t : int32_t {
+    CONTENTS_SOLID = 0x1,
+    CONTENTS_LAVA = 0x8,
+    CONTENTS_SLIME = 0x10,
+    CONTENTS_WATER = 0x20,
+    CONTENTS_FOG = 0x40,
+    CONTENTS_AREA_PORTAL = 0x8000,
+    CONTENTS_PLAYER_CLIP = 0x10000,
+    CONTENTS_MONSTER_CLIP = 0x20000,
+    CONTENTS_CLUSTER_PORTAL = 0x100000,
+    CONTENTS_DO_NOT_ENTER = 0x200000,
+    CONTENTS_ORIGIN = 0x1000000,
+    CONTENTS_BODY = 0x2000000, // the temporary box and capsule
+    CONTENTS_DETAIL = 0x8000000,
+    CONTENTS_STRUCTURAL = 0x10000000,
+    CONTENTS_TRANSLUCENT = 0x20000000,
+    CONTENTS_NO_DROP = INT32_MIN,
+
+    CONTENTS_ANY = -1, // as a mask
+};
+
+enum surfaceFlag_t : int32_t {
+    SURFACE_NO_DAMAGE = 0x1,
+    SURFACE_SLICK = 0x2,
+    SURFACE_SKY = 0x4,
+    SURFACE_LADDER = 0x8,
+    SURFACE_NO_IMPACT = 0x10,
+    SURFACE_NO_MARKS = 0x20,
+    SURFACE_FLESH = 0x40,
+    SURFACE_NO_DRAW = 0x80,
+    SURFACE_HINT = 0x100,
+    SURFACE_NO_LIGHTMAP = 0x400,
+    SURFACE_POINT_LIGHT = 0x800,
+    SURFACE_METAL_STEPS = 0x1000,
+    SURFACE_NO_STEPS = 0x2000,
+    SURFACE_NON_SOLID = 0x4000,
+    SURFACE_LIGHT_FILTER = 0x8000,
+    SURFACE_ALPHA_SHADOW = 0x10000,
+    SURFACE_NO_DYNAMIC_LIGHT = 0x20000,
+    SURFACE_DUST = 0x40000,
+};
