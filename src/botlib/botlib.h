@@ -1,0 +1,140 @@
+// The bot library's one door: the services that the server hands in, and the entry points that it gets back.
+// Main thread only. Pointers that come from a module may be null; the entry point then touches nothing through them.
+#pragma once
+
+#include "core/plane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+constexpr int BOTLIB_API_VERSION = 2;
+
+// Modules see these numbers.
+enum botError_t : int {
+    BOTERR_NONE,
+    BOTERR_NOT_SETUP,
+    BOTERR_BAD_ENTITY,
+    BOTERR_NOT_LOADED,
+    BOTERR_AAS_OPEN,
+    BOTERR_AAS_FORMAT,
+    BOTERR_AAS_VERSION,
+    BOTERR_AAS_LUMP,
+    BOTERR_CHAT_LOAD,
+    BOTERR_GOAL_WEIGHTS,
+    BOTERR_ITEM_CONFIG,
+    BOTERR_WEAPON_WEIGHTS,
+    BOTERR_WEAPON_CONFIG,
+};
+
+// Only the last, which the library never uses, stops anything.
+enum botPrintLevel_t : int { BOTPRINT_MESSAGE = 1, BOTPRINT_WARNING, BOTPRINT_ERROR, BOTPRINT_FATAL, BOTPRINT_EXIT };
+
+// The file system's own numbers for these modes and origins.
+enum botFileMode_t : int { BOTFILE_READ, BOTFILE_WRITE };
+enum botSeekOrigin_t : int { BOTSEEK_CURRENT, BOTSEEK_END, BOTSEEK_START };
+
+constexpr int MAX_DEBUG_POLYGON_POINTS = 128;
+
+struct bsp_surface_t {
+    char name[16]; // the server writes neither this nor the flags
+    int32_t flags;
+    int32_t value; // the surface flags of what was hit
+};
+
+struct bsp_traceresult_t {
+    int32_t allSolid, startSolid;
+    float fraction; // 1 when nothing is hit
+    vec3f_t endPoint;
+    clipPlane_t plane;
+    float expandDist;
+    int32_t sideIndex;
+    bsp_surface_t surface;
+    int32_t contents;
+    int32_t entity;
+};
+static_assert(sizeof(bsp_traceresult_t) == 84 && offsetof(bsp_traceresult_t, surface.value) == 72);
+
+// What the game module reports of one entity in each frame.
+struct bot_entityupdate_t {
+    int32_t type, flags;
+    vec3f_t origin, angles, formerOrigin;
+    vec3f_t mins, maxs;
+    int32_t groundEntity, solid;
+    int32_t modelindex, modelindex2, frame, event, eventParm, powerups, weapon, legsAnim, torsoAnim;
+};
+static_assert(sizeof(bot_entityupdate_t) == 112 && offsetof(bot_entityupdate_t, groundEntity) == 68);
+
+// A script token as a module gets it.
+struct module_token_t {
+    int32_t type, subtype, intvalue;
+    float floatvalue;
+    char text[1024];
+};
+static_assert(sizeof(module_token_t) == 1040);
+
+// All that the library asks of the engine, in slot order.
+struct botImportTable {
+    void (*print)(int level, const char* format, ...);
+
+    // Box traces: through the world and all entities but one, and against one entity alone.
+    void (*trace)(bsp_traceresult_t& result, const vec3f_t& start, const vec3f_t& mins, const vec3f_t& maxs,
+                  const vec3f_t& end, int skipEntity, int contentMask);
+    void (*entityTrace)(bsp_traceresult_t& result, const vec3f_t& start, const vec3f_t& mins, const vec3f_t& maxs,
+                        const vec3f_t& end, int entity, int contentMask);
+    int (*pointContents)(const vec3f_t& point);
+    bool (*inPVS)(const vec3f_t& a, const vec3f_t& b);
+    const char* (*entityText)();
+    // Of an inline model; the cube of its radius when it is turned. Each output may be null; the origin is zero.
+    void (*modelBounds)(int model, const vec3f_t& angles, vec3f_t* mins, vec3f_t* maxs, vec3f_t* origin);
+
+    // Runs the text as if that client had sent it, which may enter the game module and the library again.
+    void (*clientCommand)(int client, const char* command);
+
+    // Blocks are aligned to 16 bytes. A full zone is a fatal error; a full or marked hunk is a drop error.
+    void* (*allocMemory)(size_t size); // not cleared
+    void (*freeMemory)(void* block);
+    int (*availableMemory)();
+    void* (*hunkAlloc)(size_t size); // cleared
+
+    // Opening gives the length of a file to read, and handle 0 on failure. Reads and writes give the bytes moved.
+    int (*openFile)(const char* name, int* handle, int mode);
+    int (*readFile)(void* buffer, int length, int handle);
+    int (*writeFile)(const void* buffer, int length, int handle);
+    void (*closeFile)(int handle);
+    int (*seekFile)(int handle, int offset, int origin);
+
+    // Creating gives 0 when none is free.
+    int (*debugLineCreate)();
+    void (*debugLineDelete)(int line);
+    void (*debugLineShow)(int line, const vec3f_t& start, const vec3f_t& end, int color);
+    int (*debugPolygonCreate)(int color, std::span<const vec3f_t> points);
+    void (*debugPolygonDelete)(int polygon);
+};
+static_assert(sizeof(botImportTable) == 22 * sizeof(void (*)()));
+
+// The library's entry points, in slot order.
+struct botExportTable {
+    // 121 and 122. The library keeps data on the hunk: after a successful start-up, shut it down before Hunk_Clear.
+    botError_t (*BotLibStartup)();
+    botError_t (*BotLibShutdown)();
+
+    // 123 to 129 work without start-up.
+    botError_t (*BotLibSetVariable)(const char* name, const char* text);
+    botError_t (*BotLibReadVariable)(const char* name, std::span<char> buffer);
+    bool (*Precomp_GlobalDefine)(const char* text);
+    int (*Precomp_OpenSourceHandle)(const char* fileName); // 1 to 63, or 0
+    bool (*Precomp_CloseSourceHandle)(int handle);
+    bool (*Precomp_HandleToken)(int handle, module_token_t* token);
+    // Writes no more than the name, of at most 63 characters, and its terminator.
+    bool (*Precomp_HandleFileLine)(int handle, std::span<char> fileName, int32_t* line);
+
+    // 130 to 133.
+    botError_t (*BotStartFrame)(float time); // seconds
+    botError_t (*BotLoadMap)(const char* mapName);
+    botError_t (*BotUpdateEntity)(int entity, const bot_entityupdate_t* update); // none unlinks the entity
+    int (*BotLibDebugProbe)();
+};
+
+// Copies the services. Null unless the version is BOTLIB_API_VERSION; the table lives as long as the program.
+const botExportTable* BotLibExchangeTables(int apiVersion, const botImportTable& imports);
