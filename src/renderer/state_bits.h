@@ -1,0 +1,44 @@
+// The word that describes blending, depth and alpha testing: shader stages hold one, and GL_State applies it.
+#pragma once
+
+#include <cstdint>
+
+using glStateBits = uint32_t;
+
+// A blend needs both a source and a destination factor.
+enum : glStateBits {
+    GLSTATE_SRC_ZERO = 0x1,
+    GLSTATE_SRC_ONE = 0x2,
+    GLSTATE_SRC_DST_COLOR = 0x3,
+    GLSTATE_SRC_ONE_MINUS_DST_COLOR = 0x4,
+    GLSTATE_SRC_SRC_ALPHA = 0x5,
+    GLSTATE_SRC_ONE_MINUS_SRC_ALPHA = 0x6,
+    GLSTATE_SRC_DST_ALPHA = 0x7,
+    GLSTATE_SRC_ONE_MINUS_DST_ALPHA = 0x8,
+    GLSTATE_SRC_ALPHA_SATURATE = 0x9,
+    GLSTATE_SRC_BITS = 0xF,
+
+    GLSTATE_DST_ZERO = 0x10,
+    GLSTATE_DST_ONE = 0x20,
+    GLSTATE_DST_SRC_COLOR = 0x30,
+    GLSTATE_DST_ONE_MINUS_SRC_COLOR = 0x40,
+    GLSTATE_DST_SRC_ALPHA = 0x50,
+    GLSTATE_DST_ONE_MINUS_SRC_ALPHA = 0x60,
+    GLSTATE_DST_DST_ALPHA = 0x70,
+    GLSTATE_DST_ONE_MINUS_DST_ALPHA = 0x80,
+    GLSTATE_DST_BITS = 0xF0,
+
+    GLSTATE_BLEND_BITS = GLSTATE_SRC_BITS | GLSTATE_DST_BITS,
+
+    GLSTATE_DEPTHMASK = 0x100,
+    GLSTATE_LINES = 0x1000,
+    GLSTATE_NO_DEPTHTEST = 0x10000,
+    GLSTATE_DEPTHFUNC_EQUAL = 0x20000,
+
+    GLSTATE_ATEST_GT_0 = 0x10000000,
+    GLSTATE_ATEST_LT_HALF = 0x20000000,
+    GLSTATE_ATEST_GE_HALF = 0x40000000,
+    GLSTATE_ATEST_BITS = 0x70000000,
+};
+
+enum cullType_t : int32_t { CULL_FRONT, CULL_BACK, CULL_TWOSIDED };
