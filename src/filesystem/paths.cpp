@@ -1,0 +1,161 @@
+#include "filesystem/paths.h"
+
+#include "core/print.h"
+#include "filesystem/state.h"
+
+#include <algorithm>
+
+// Windows drops these from the end of every part of a path.
+constexpr std::string_view IGNORED_ENDINGS = ". ";
+
+static char folded(char c)
+{
+    return FS_IsSeparator(c) ? '/' : VK_tolower(c);
+}
+
+static std::optional<osPath_t> joinUnderRoot(std::string_view root, std::initializer_list<std::string_view> parts)
+{
+    size_t length = root.size();
+    for (const std::string_view part : parts)
+        length += 1 + part.size();
+    if (root.empty() || length >= MAX_OSPATH || std::ranges::any_of(parts, FS_IsEscapingPath))
+        return std::nullopt;
+
+    osPath_t path(root);
+    char* end = path.chars + root.size();
+    for (const std::string_view part : parts) {
+        *end++ = SYS_PATH_SEPARATOR;
+        end = std::replace_copy_if(part.begin(), part.end(), end, FS_IsSeparator, SYS_PATH_SEPARATOR);
+    }
+    Sys_MatchDiskCase(path.chars, root.size());
+    return path;
+}
+
+std::optional<osPath_t> FS_MakeOSPath(std::string_view root, std::string_view game, std::string_view gamePath)
+{
+    return joinUnderRoot(root, {game.empty() ? fs.gameDir.view() : game, gamePath});
+}
+
+std::optional<osPath_t> FS_MakeRootPath(std::string_view root, std::string_view name)
+{
+    return joinUnderRoot(root, {name});
+}
+
+static bool refusedAsRelative(const char* path)
+{
+    const bool refused = FS_IsEscapingPath(path);
+    if (refused)
+        Com_Print("WARNING: refusing to create relative path \"%s\"\n", path);
+    return refused;
+}
+
+bool FS_CreatePath(const char* osPath)
+{
+    if (refusedAsRelative(osPath))
+        return false;
+    const std::string_view whole = osPath;
+    for (size_t i = 1; i < whole.size(); ++i)
+        if (whole[i] == SYS_PATH_SEPARATOR)
+            Sys_MakeDirectory(osPath_t(whole.substr(0, i)).c_str());
+    return true;
+}
+
+std::optional<osPath_t> FS_CheckWritePath(const std::optional<osPath_t>& osPath, const char* name, bool isProtected)
+{
+    if (refusedAsRelative(name))
+        return std::nullopt;
+    if (isProtected) {
+        Com_Print("WARNING: refusing to write \"%s\", which could be run as code\n", name);
+        return std::nullopt;
+    }
+    return osPath;
+}
+
+bool FS_PathsDiffer(std::string_view a, std::string_view b)
+{
+    return !std::ranges::equal(a, b, {}, folded, folded);
+}
+
+int FS_PathCompare(std::string_view a, std::string_view b)
+{
+    // A name's end counts as a zero, which sorts after the bytes from 128 up.
+    const auto [inA, inB] = std::ranges::mismatch(a, b, {}, folded, folded);
+    const char first = inA != a.end() ? folded(*inA) : '\0';
+    const char second = inB != b.end() ? folded(*inB) : '\0';
+    return (first > second) - (first < second);
+}
+
+int FS_NameHash(std::string_view gamePath, int size)
+{
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < gamePath.size() && gamePath[i] != '.'; ++i)
+        sum += static_cast<uint32_t>(folded(gamePath[i])) * (i + 119);
+    const auto hash = static_cast<int32_t>(sum);
+    return (hash ^ (hash >> 10) ^ (hash >> 20)) & (size - 1);
+}
+
+std::string FS_CanonicalPath(std::string_view path)
+{
+    std::string canonical;
+    while (!path.empty()) {
+        const auto length = static_cast<size_t>(std::ranges::find_if(path, FS_IsSeparator) - path.begin());
+        std::string_view part = path.substr(0, length);
+        part = part.substr(0, part.find_last_not_of(IGNORED_ENDINGS) + 1);
+        if (!part.empty() && !canonical.empty())
+            canonical += '/';
+        std::ranges::transform(part, std::back_inserter(canonical), VK_tolower);
+        path.remove_prefix(std::min(length + 1, path.size()));
+    }
+    return canonical;
+}
+
+bool FS_IsEscapingPath(std::string_view path)
+{
+    return path.find("..") != path.npos || path.find("::") != path.npos;
+}
+
+bool FS_IsPlainName(std::string_view name)
+{
+    const auto forbidden = [](char c) { return FS_IsSeparator(c) || static_cast<uint8_t>(c) < ' '; };
+    return !name.empty() && name.size() < MAX_OSPATH && !FS_IsEscapingPath(name) &&
+           std::ranges::none_of(name, forbidden) && IGNORED_ENDINGS.find(name.back()) == name.npos;
+}
+
+bool FS_IsValidGameDir(std::string_view name)
+{
+    return name.empty() || FS_IsPlainName(name);
+}
+
+bool FS_IsPlainPakName(std::string_view name)
+{
+    const size_t slash = name.find('/');
+    return slash != name.npos && name.find('@') == name.npos && FS_IsPlainName(name.substr(0, slash)) &&
+           FS_IsPlainName(name.substr(slash + 1));
+}
+
+bool FS_IsStockPak(std::string_view name)
+{
+    std::string path = FS_CanonicalPath(name);
+    if (path.ends_with(PACK_EXTENSION))
+        path.resize(path.size() - PACK_EXTENSION.size());
+    if (path.empty() || path.back() < '0' || path.back() > '8')
+        return false;
+    path.pop_back();
+    return path == "basevk/pak" || path == "skelmirpack/pak";
+}
+
+static bool endsWithAny(std::string_view name, std::initializer_list<std::string_view> endings)
+{
+    const std::string path = FS_CanonicalPath(name);
+    return std::ranges::any_of(endings, [&](std::string_view ending) { return path.ends_with(ending); });
+}
+
+bool FS_IsNativeCodeName(std::string_view name)
+{
+    return endsWithAny(name, {".dll", ".so", ".exe"});
+}
+
+bool FS_IsProtectedName(std::string_view name)
+{
+    return FS_IsNativeCodeName(name) || endsWithAny(name, {PACK_EXTENSION, ".vkm"});
+}
