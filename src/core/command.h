@@ -14,6 +14,7 @@ void Cbuf_AddText(std::string_view text);
 void Cbuf_InsertText(std::string_view text); // in front, with a line break after it
 void Cbuf_ExecuteText(execWhen_t when, const char* text);
 void Cbuf_Run();
+void Cbuf_Wait(int runs); // the next runs that find text leave it alone
 
 using cmdHandler_t = void (*)();
 using nameVisitor_t = std::function<void(const char* name)>;

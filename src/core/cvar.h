@@ -69,6 +69,9 @@ void Cvar_ForEachName(const nameVisitor_t& visit);
 // Records left before creating one more is fatal.
 int Cvar_FreeRecords();
 
+// Whether the set would succeed; when it finds no record or no memory it is fatal.
+bool Cvar_HasRoomFor(const char* name, const char* value);
+
 // A null value means the default. Force overrides every protection. A missing cvar is created when there is a value.
 cvarRecord_t* Cvar_Set2(const char* name, const char* value, bool force);
 void Cvar_SetForced(const char* name, const char* value);

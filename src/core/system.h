@@ -25,4 +25,7 @@ zoneText_t Sys_ClipboardText();
 bool Sys_LowMemoryMachine();
 
 // Each component to the nearest integer, ties to even.
-void Sys_RoundVector(vec3f_t& v);
+inline void Sys_RoundVector(vec3f_t& v)
+{
+    v = {std::nearbyint(v.x), std::nearbyint(v.y), std::nearbyint(v.z)};
+}

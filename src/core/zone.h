@@ -23,6 +23,7 @@ void Z_Free(const void* body);
 
 void Z_CheckHeap();
 int Z_FreeSpace();
+bool Z_HasRoom(size_t size, zoneTag_t tag); // whether Z_TagMalloc would succeed
 void Com_TouchMemory();
 
 struct zoneUsage_t {

@@ -5,10 +5,16 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 // Thrown where the real platform would end the process.
-struct processExit_t {
+struct processExit_t : std::runtime_error {
+    explicit processExit_t(int exitCode, const std::string& text = "")
+        : runtime_error(text), code(exitCode), errorText(text)
+    {
+    }
+
     int code;
     std::string errorText;
 };
@@ -25,6 +31,7 @@ struct scriptedPlatform_t {
     bool quitOnClose = false;
     std::string clipboard;
     bool lowMemory = false;
+    bool spaceErrorsApart = false; // no error then counts as a repeat of the last
 
     // Stamps the event with the clock and copies the data into the zone.
     void queueEvent(comEventType_t type, int value, int value2, std::string_view data = {});

@@ -1,0 +1,48 @@
+// Empty stand-ins for the subsystems that are still to be built.
+#include "client/client.h"
+#include "core/host.h"
+#include "core/print.h"
+#include "filesystem/host.h"
+#include "server/server.h"
+#include "vm/vm.h"
+
+// clang-format off
+
+// The virtual machine.
+void VM_Initialize() {}
+void VM_FreeAll() {}
+
+// Sound.
+void S_ClearOutputBuffer() {}
+
+// The server.
+void SV_InitServerSubsystem() {}
+void SV_ShutdownServer(const char*) {}
+void SV_RunFrame(int) {}
+void SV_PacketEvent(const netAddress_t&, msg_t&) {}
+bool SV_PassCommandToGame() { return false; }
+void SV_FreeGameModule() {}
+
+// The client's console, keys, input and cinematics.
+void Con_AddText(const char*) {}
+void Key_RegisterCommands() {}
+void Key_SaveBindings(int32_t) {}
+void CL_KeyPressEvent(int, bool, int32_t) {}
+void CL_TypedCharEvent(int) {}
+void CL_MouseMoveEvent(int, int, int32_t) {}
+void CL_JoystickEvent(int, int, int32_t) {}
+void CIN_CloseAll() {}
+
+// The rest of the client.
+void CL_Initialize() {}
+void CL_Shutdown() {}
+void CL_StartModules() {}
+void CL_ResetSubsystems() {}
+void CL_CloseConnection(bool) {}
+void CL_RunFrame(int) {}
+void CL_HandlePacket(const netAddress_t&, msg_t&) {}
+bool CL_CGameConsoleCommand() { return false; }
+bool CL_UIConsoleCommand() { return false; }
+void CL_SendUnknownCommand(const char*) { Com_Print("Unknown command \"%s\"\n", Cmd_Arg(0)); }
+void CL_StopCGame() {}
+void CL_StopUI() {}
