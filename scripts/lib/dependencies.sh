@@ -56,7 +56,7 @@ build() {
   mkdir -p "$work"
   if ! {
     cmake -S "$source" -B "$work" -G Ninja --toolchain "$root/cmake/toolchains/$preset.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
       -DBUILD_SHARED_LIBS=OFF "$@" && cmake --build "$work" --target install
   } >"$prefix/$name.log" 2>&1; then
     tail -n 40 "$prefix/$name.log"
