@@ -45,5 +45,6 @@ function(brakk_add_tests label)
   elseif(BRAKK_SANITIZER STREQUAL "thread")
     return()
   endif()
-  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${label} TIMEOUT 300)
+  gtest_discover_tests(${program} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
