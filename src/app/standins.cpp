@@ -4,13 +4,8 @@
 #include "core/print.h"
 #include "filesystem/host.h"
 #include "server/server.h"
-#include "vm/vm.h"
 
 // clang-format off
-
-// The virtual machine.
-void VM_Initialize() {}
-void VM_FreeAll() {}
 
 // Sound.
 void S_ClearOutputBuffer() {}
