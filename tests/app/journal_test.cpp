@@ -1,5 +1,6 @@
 #include "app/app.h"
-#include "core/common.h"
+#include "filesystem/filesystem.h"
+#include "filesystem/host.h"
 #include "tests/support/journal_writer.h"
 #include "tests/support/scripted/engine.h"
 
@@ -48,7 +49,7 @@ TEST_F(Journal, MissingFilesTurnItOff)
     putFile("journal.dat", "x");
     EXPECT_THAT(printedBy([&] { boot("+set dedicated 1 +set journal 2"); }),
                 HasSubstr("Couldn't open journal files\n"));
-    EXPECT_EQ(Cvar_IntOf("journal"), 0);
+    EXPECT_EQ(std::pair(Com_JournalMode(), FS_OpenHandleCount()), std::pair(0, 0));
 }
 
 struct BrokenJournal : Journal, testing::WithParamInterface<std::pair<int32_t, const char*>> {};
