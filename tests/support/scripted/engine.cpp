@@ -24,6 +24,14 @@ void testEngine_t::putFile(const std::string& gamePath, std::string_view text) c
     putFile(gamePath, toBytes(text));
 }
 
+void testEngine_t::putDirectory(const std::filesystem::path& folder) const
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            putFile(entry.path().lexically_relative(folder).generic_string(), loadFile(entry.path()));
+    }
+}
+
 std::string testEngine_t::fileText(const std::string& gamePath) const
 {
     return scratch.fileText("basevk/" + gamePath);

@@ -17,6 +17,9 @@ public:
     void putFile(const std::string& gamePath, std::string_view text) const;
     std::string fileText(const std::string& gamePath) const;
 
+    // Copies what a folder holds, such as a built module's files, into basevk.
+    void putDirectory(const std::filesystem::path& folder) const;
+
     // Runs Com_Startup with fs_basepath at the root, an empty fs_game and then these arguments.
     void boot(std::string_view arguments = "+set dedicated 1") const;
 
