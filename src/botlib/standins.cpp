@@ -1,0 +1,43 @@
+// Empty bodies for what the navigation world calls before its owners exist. Each goes when the real one arrives.
+#include "botlib/aas/clusters.h"
+#include "botlib/aas/midrange_goals.h"
+#include "botlib/aas/optimize.h"
+#include "botlib/aas/physics.h"
+#include "botlib/aas/prediction.h"
+#include "botlib/aas/reachability.h"
+#include "botlib/aas/route_cache_file.h"
+#include "botlib/aas/routing.h"
+
+// clang-format off
+
+// aas/reachability.h
+void AAS_StartReachability() {}
+bool AAS_ReachabilityStep() { return false; }
+void AAS_AbandonReachability() {}
+
+// aas/clusters.h
+bool AAS_BuildClustering() { return true; }
+
+// aas/optimize.h
+void AAS_OptimizeWorld() {}
+
+// aas/routing.h
+bool AAS_SetupRouting() { return false; }
+void AAS_ShutdownRouting() {}
+void AAS_PrintRouteStats() {}
+
+// aas/route_cache_file.h
+void AAS_SaveRouteCache() {}
+
+// aas/midrange_goals.h
+void AAS_InitMidrangeGoals() {}
+void AAS_FreeMidrangeGoals() {}
+
+// aas/physics.h
+void AAS_ReadPhysicsSettings() {}
+float AAS_RocketJumpUpSpeed(const vec3f_t&) { return 0; }
+bool AAS_JumpHorizontalSpeed(float, const vec3f_t&, const vec3f_t&, float&) { return false; }
+vec3f_t AAS_JumpRunUpStart(const aas_reachlink_t&) { return {}; }
+
+// aas/prediction.h
+bool PredictMovement(aas_moveforecast_t&, const aas_moverequest_t&) { return false; }
