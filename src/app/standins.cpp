@@ -1,5 +1,6 @@
 // Empty stand-ins for the subsystems that are still to be built.
 #include "client/client.h"
+#include "collision/host.h"
 #include "core/host.h"
 #include "core/print.h"
 #include "filesystem/host.h"
@@ -17,6 +18,7 @@ void SV_RunFrame(int) {}
 void SV_PacketEvent(const netAddress_t&, msg_t&) {}
 bool SV_PassCommandToGame() { return false; }
 void SV_FreeGameModule() {}
+void SV_DrawBotDebugPolys(debugPolygonDrawer_t, int) {}
 
 // The client's console, keys, input and cinematics.
 void Con_AddText(const char*) {}

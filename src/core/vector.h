@@ -125,6 +125,13 @@ constexpr void Bounds_AddPoint(bounds_t& bounds, const vec3f_t& point)
     }
 }
 
+// By the margin on every side.
+constexpr bounds_t Bounds_Widened(const bounds_t& bounds, float margin)
+{
+    const vec3f_t growth = {margin, margin, margin};
+    return {bounds.mins - growth, bounds.maxs + growth};
+}
+
 // Boxes that only touch count as overlapping.
 constexpr bool Bounds_Overlap(const bounds_t& a, const bounds_t& b)
 {

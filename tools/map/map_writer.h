@@ -32,8 +32,7 @@ struct mapBrush_t {
     std::vector<bspPlane_t> cuts; // with unit normals
 };
 
-// Its front is the side from which columns that run to the right have rows that run upward.
-// One copy of the texture covers it.
+// Seen from its front, each row runs to the right and the next lies above it. One copy of the texture covers it.
 struct mapPatch_t {
     int width, height;
     std::vector<vec3f_t> points; // row after row
