@@ -11,6 +11,7 @@
 #include "core/numeric.h"
 #include "core/print.h"
 #include "network/delta_tables.h"
+#include "network/static_code.h"
 
 constexpr int WHOLE_FLOAT_BITS = 13;
 constexpr int WHOLE_FLOAT_BIAS = 1 << (WHOLE_FLOAT_BITS - 1);
@@ -148,6 +149,13 @@ static bool isEntityNumber(int number)
     return number >= 0 && number < MAX_ENTITIES;
 }
 
+// What an entity's number takes on the wire: its odd bits and one coded byte.
+static int codedNumberBits(int number)
+{
+    constexpr int ODD_BITS = ENTITY_NUMBER_BITS - 8;
+    return ODD_BITS + staticHuffmanCode[number >> ODD_BITS].length;
+}
+
 void MSG_WriteDeltaEntity(msg_t& msg, const netEntityState_t* from, const netEntityState_t* to, bool force)
 {
     if (!to) {
@@ -177,7 +185,7 @@ void MSG_ReadEntityDelta(msg_t& msg, const netEntityState_t& from, netEntityStat
 {
     if (!isEntityNumber(number))
         Com_RaiseError(ERRLVL_DROP, "Bad delta entity number: %i", number);
-    const int firstBit = msg.bitOffset - ENTITY_NUMBER_BITS;
+    const int firstBit = msg.bitOffset - codedNumberBits(number);
 
     if (MSG_GetBits(msg, 1)) {
         to = {.entityNumber = ENTITYNUM_NONE};

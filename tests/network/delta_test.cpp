@@ -157,7 +157,7 @@ TEST_F(Delta, TracesWhatItReads)
         });
     };
 
-    const std::string entityLine = "  3: #5   origin[0]:100  (60 bits)\n";
+    const std::string entityLine = "  3: #5   origin[0]:100  (58 bits)\n";
     const std::string playerStart = "  8: playerstate origin[0]:0.500000 weaponTime:-1 ";
     EXPECT_EQ(traceAt("1"), "");
     EXPECT_EQ(traceAt("-1"), entityLine);
