@@ -5,6 +5,12 @@
 // Stands for the crossing of a plane that a move does not cross.
 constexpr float NEVER_CROSSED = 99999;
 
+namespace {
+
+enum facetCrossing_t { CROSSES_INSIDE, CROSSES_AT_EDGE, CROSSES_OUTSIDE };
+
+} // namespace
+
 // Faces away from the facet, and is pushed out by the shape's reach.
 static bspPlane_t pushedBorder(const traceJob_t& job, const patchCollision_t& patch, facetBorder_t border)
 {
@@ -66,29 +72,55 @@ static float crossingOf(planeGaps_t gaps)
     return fraction > 0 ? fraction : NEVER_CROSSED;
 }
 
-// A point hits a facet when it is inside every border as it crosses the surface. No epsilon enters that test, and
-// neighbours share their planes, so no ray slips between them.
+// Whether a point is inside all the borders when it crosses the facet's surface, or all but inside.
+static facetCrossing_t classifyCrossing(const traceJob_t& job, const patchCollision_t& patch, const curveFacet_t& facet,
+                                        float crossing)
+{
+    facetCrossing_t result = CROSSES_INSIDE;
+    for (const facetBorder_t border : facet.borders()) {
+        const planeGaps_t gaps = pointGaps(job, patch.planes[border.planeNum]);
+        const bool startsInside = (gaps.start > 0) == border.inward;
+        if (startsInside ? crossingOf(gaps) >= crossing : crossingOf(gaps) <= crossing)
+            continue;
+        const float gap = gaps.start + crossing * (gaps.end - gaps.start);
+        if (!((border.inward ? -gap : gap) <= PATCH_CUT_EPSILON))
+            return CROSSES_OUTSIDE;
+        result = CROSSES_AT_EDGE;
+    }
+    return result;
+}
+
+static void recordPointHit(traceJob_t& job, const patchCollision_t& patch, const curveFacet_t& facet)
+{
+    const curvePlane_t& surface = patch.planes[facet.surfacePlane];
+    const auto [d1, d2] = pointGaps(job, surface);
+    CM_RememberDebugFacet(patch, facet);
+    recordHit(job, std::max((d1 - TRACE_CLIP_EPSILON) / (d1 - d2), 0.0f), {surface.normal, surface.dist});
+}
+
+// A ray that meets a seam or starts on a border's plane can fall outside the facets on both sides, so a crossing at an
+// edge counts too, but only when no true hit has stopped the ray before it.
 static void CM_TracePointPatch(traceJob_t& job, const patchCollision_t& patch)
 {
     if (cm_playerCurveClip->integer == 0)
         return;
+    const curveFacet_t* edgeFacet = nullptr;
+    float edgeCrossing = NEVER_CROSSED;
     for (const curveFacet_t& facet : patch.facets) {
-        const curvePlane_t& surface = patch.planes[facet.surfacePlane];
-        const planeGaps_t gaps = pointGaps(job, surface);
-        if (!(gaps.start > 0))
+        const planeGaps_t gaps = pointGaps(job, patch.planes[facet.surfacePlane]);
+        const float crossing = gaps.start > 0 ? crossingOf(gaps) : NEVER_CROSSED;
+        if (crossing > job.trace.fraction)
             continue;
-        const float crossing = crossingOf(gaps);
-        const auto isInside = [&](facetBorder_t border) {
-            const planeGaps_t borderGaps = pointGaps(job, patch.planes[border.planeNum]);
-            const bool startsInside = (borderGaps.start > 0) == border.inward;
-            return startsInside ? crossingOf(borderGaps) >= crossing : crossingOf(borderGaps) <= crossing;
-        };
-        if (crossing > job.trace.fraction || !std::ranges::all_of(facet.borders(), isInside))
-            continue;
-        CM_RememberDebugFacet(patch, facet);
-        const float fraction = (gaps.start - TRACE_CLIP_EPSILON) / (gaps.start - gaps.end);
-        recordHit(job, std::max(fraction, 0.0f), {surface.normal, surface.dist});
+        const facetCrossing_t where = classifyCrossing(job, patch, facet, crossing);
+        if (where == CROSSES_INSIDE) {
+            recordPointHit(job, patch, facet);
+        } else if (where == CROSSES_AT_EDGE && crossing < edgeCrossing) {
+            edgeFacet = &facet;
+            edgeCrossing = crossing;
+        }
     }
+    if (edgeFacet && edgeCrossing <= job.trace.fraction)
+        recordPointHit(job, patch, *edgeFacet);
 }
 
 void CM_TracePatch(traceJob_t& job, const patchCollision_t& patch)

@@ -18,9 +18,6 @@ struct mapBuild_t {
 int32_t planeNumber(mapBuild_t& build, const bspPlane_t& plane);
 int32_t shaderNumber(mapBuild_t& build, const mapMaterial_t& material);
 
-// The six bounding planes and then the cuts.
-std::vector<bspPlane_t> brushPlanes(const mapBrush_t& brush);
-
 // Zero for no points.
 bounds_t boundsOfPoints(std::span<const vec3f_t> points);
 

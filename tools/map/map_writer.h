@@ -94,6 +94,9 @@ struct mapDescription_t {
 // The floor, the ceiling and the walls at -x, +x, -y and +y that seal a space, in this order.
 std::vector<mapBrush_t> roomBrushes(const bounds_t& inside, const mapMaterial_t& material = {}, float thickness = 16);
 
+// The six bounding planes and then the cuts.
+std::vector<bspPlane_t> brushPlanes(const mapBrush_t& brush);
+
 // The two halves of writeMap, for a test that changes or breaks the records in between.
 bspFile_t compileMap(const mapDescription_t& map);
 bytes_t serializeMap(const bspFile_t& file);
