@@ -30,8 +30,8 @@ void R_WaitRenderThreadIdle();
 
 void R_StartRenderThread();
 
-// Runs what is still queued and ends the thread. An error that the thread left behind is only printed: the caller is
-// usually recovering from another.
+// Lets the thread finish its list and ends it. An error that it left behind is only printed, since the caller is
+// often recovering from another.
 void R_StopRenderThread();
 
 void RB_RenderThreadLoop();

@@ -13,6 +13,10 @@ using matrix4_t = std::array<float, 16>;
 // From the engine's axes (x forward, y left, z up) to OpenGL's eye space.
 constexpr matrix4_t AXIS_FLIP_MATRIX = {0, 0, -1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
 
+// The values of cg_shadows that concern the renderer; lower ones are drawn by the client-game module.
+constexpr int SHADOWS_STENCIL = 2;
+constexpr int SHADOWS_PROJECTED = 3;
+
 // Light is on a scale of 0 to 255, and all zero for an entity that is never lit.
 struct frameEntity_t : sceneEntity_t {
     bool needsDlights;

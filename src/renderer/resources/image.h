@@ -71,8 +71,8 @@ void GL_ApplyTextureMode(const char* name);
 // The fog's density, 0 to 1, at a point of the fog image. Either thread; any values, NaN included.
 float R_FogFactor(float s, float t);
 
-// Of the images whose frameUsed is renderer.frameCount.
-int R_CountUsedTexels();
+// Of the images last bound in that frame.
+int R_CountUsedTexels(int32_t frameCount);
 void R_ListImages();
 
 // The pixels are rows of R, G, B and an ignored byte, the bottom row first.
