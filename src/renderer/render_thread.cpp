@@ -100,11 +100,10 @@ static void awaitRenderThread()
         ri.raiseError(error->level, "%s", error->text.c_str());
 }
 
-// Overdraw is counted in temporary hunk memory; the buffer swap counts r_logFile down and applies r_swapInterval.
+// Overdraw is counted in temporary hunk memory, and both threads would write to the GL call log.
 static bool listNeedsMainThread()
 {
-    return frameBlocks.needsMainThread || rcvars.r_measureOverdraw->integer || rcvars.r_logFile->integer ||
-           rcvars.r_swapInterval->modified;
+    return frameBlocks.needsMainThread || rcvars.r_measureOverdraw->integer || rcvars.r_logFile->integer;
 }
 
 void R_FlushCommandList(bool runCounters)

@@ -15,7 +15,7 @@
 // - The rest of the engine (memory, files, cinematics, setting cvars, Com_Print, Com_sprintf, Com_Fmt) is closed to
 //   the render thread, except ri.milliseconds. A frame that needs any of it is not handed over: the main thread waits
 //   for the render thread and runs that frame's lists itself. These are the frames with a screenshot or a video
-//   texture (see R_RunFrameOnMainThread), with r_measureOverdraw or r_logFile on, or with a new r_swapInterval.
+//   texture (see R_RunFrameOnMainThread), or with r_measureOverdraw or r_logFile on.
 //   So the code for such work simply calls the engine.
 // - Inside a list R_WaitRenderThreadIdle does nothing, so a cinematic may upload its frame from there.
 #pragma once

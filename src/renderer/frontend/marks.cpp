@@ -89,7 +89,8 @@ static bool takesMark(const worldSurface_t& surface, const markVolume_t& volume)
         return surface.data->kind == SURF_GRID;
 
     const clipPlane_t& plane = static_cast<const faceSurface_t*>(surface.data)->plane;
-    return Plane_BoxSide(volume.bounds, plane) == BOX_CROSSES && Vec3_Dot(plane.normal, volume.direction) <= FACE_FACING;
+    return Plane_BoxSide(volume.bounds, plane) == BOX_CROSSES &&
+           Vec3_Dot(plane.normal, volume.direction) <= FACE_FACING;
 }
 
 static void R_MarkSurfacesInBox(const worldNode_t* node, const markVolume_t& volume, surfaceList_t& list)

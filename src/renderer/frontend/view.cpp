@@ -56,7 +56,9 @@ static void R_BuildProjection(viewParams_t& params)
 {
     const float zNear = rcvars.r_znear->value;
     const float zFar = params.zFar = farDistance(params);
-    const auto halfExtent = [zNear](float fov) { return static_cast<float>(zNear * std::tan(halfAngleInRadians(fov))); };
+    const auto halfExtent = [zNear](float fov) {
+        return static_cast<float>(zNear * std::tan(halfAngleInRadians(fov)));
+    };
 
     params.projection = {};
     params.projection[0] = zNear / halfExtent(params.fovX);

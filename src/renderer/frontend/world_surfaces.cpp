@@ -52,8 +52,9 @@ static lightMask_t R_DlightFaceBits(lightMask_t mask, const faceSurface_t& face)
 
 static lightMask_t R_DlightGridBits(lightMask_t mask, const gridSurface_t& grid)
 {
-    return countIfUnlit(keepLights(
-        mask, [&](const dynamicLight_t& light) { return lightReachesBox(light.origin, light.radius, grid.meshBounds); }));
+    return countIfUnlit(keepLights(mask, [&](const dynamicLight_t& light) {
+        return lightReachesBox(light.origin, light.radius, grid.meshBounds);
+    }));
 }
 
 static bool takesLights(const surface_t& surface)

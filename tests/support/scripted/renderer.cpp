@@ -1,0 +1,89 @@
+#include "tests/support/scripted/renderer.h"
+
+#include "collision/collision.h"
+#include "core/print.h"
+#include "core/system.h"
+#include "core/text.h"
+#include "filesystem/file_buffer.h"
+#include "filesystem/filesystem.h"
+#include "filesystem/listing.h"
+#include "filesystem/paths.h"
+#include "filesystem/pure.h"
+
+PRINTF_LIKE(2) static void printMessage(rendererPrintLevel_t level, const char* format, ...)
+{
+    char text[MAX_PRINT_CHARS];
+    va_list arguments;
+    va_start(arguments, format);
+    VK_vsnprintf(text, format, arguments);
+    va_end(arguments);
+    (level == RPRINT_DEVELOPER ? Com_DevPrint : Com_Print)("%s", text);
+}
+
+rendererImports_t testRendererImports()
+{
+    return {
+        .printMessage = printMessage,
+        .raiseError = Com_RaiseError,
+        .milliseconds = Sys_ClockMsec,
+        .hunkAlloc = Hunk_Alloc,
+        .tempAlloc = Hunk_AllocateTempMemory,
+        .tempFree = Hunk_FreeTempMemory,
+        .zoneAlloc = [](size_t size) { return Z_TagMalloc(size, ZTAG_RENDERER); },
+        .zoneFree = Z_Free,
+        .cvarGet = Cvar_Get,
+        .cvarSet = Cvar_SetForced,
+        .addCommand = Cmd_AddCommand,
+        .removeCommand = Cmd_DeleteCommand,
+        .argCount = Cmd_ArgCount,
+        .arg = Cmd_Arg,
+        .executeText = Cbuf_ExecuteText,
+        .drawCollisionDebug = CM_DebugDrawPatchSurface,
+        .fileInPack = FS_FileInPack,
+        .readFile = FS_ReadFile,
+        .freeFile = FS_FreeFile,
+        .listFiles = FS_ListDirFiles,
+        .freeFileList = FS_ReleaseFileList,
+        .writeFile = FS_WriteFile,
+        .fileExists = FS_HomeFileExists,
+        .cinematicUpload = [](int) {},
+        .cinematicPlay = [](const char*, int, int, int, int, int) { return -1; },
+        .cinematicRun = [](int) { return 0; },
+    };
+}
+
+sceneView_t testView(int32_t viewFlags)
+{
+    return {.width = glDriverConfig.screenWidth,
+            .height = glDriverConfig.screenHeight,
+            .fovX = 90,
+            .fovY = 90,
+            .viewAxis = Axis_Identity(),
+            .viewFlags = viewFlags};
+}
+
+sceneEntity_t testEntity(rhandle_t model, const vec3f_t& origin)
+{
+    return {.reType = RETYPE_MODEL, .model = model, .axes = Axis_Identity(), .origin = origin};
+}
+
+testRenderer_t::testRenderer_t(const rendererImports_t& imports) : exports(*R_GetRendererAPI(REF_API_VERSION, imports))
+{
+    exports.RE_StartRegistration(config);
+}
+
+void testRenderer_t::restart()
+{
+    exports.RE_Shutdown(false);
+    Hunk_Clear();
+    exports.RE_StartRegistration(config);
+}
+
+void testRenderer_t::frame(const std::function<void()>& fill) const
+{
+    exports.RE_BeginFrame(STEREO_CENTER);
+    fill();
+    exports.RE_FinishFrame(nullptr, nullptr);
+    if (glDriverConfig.renderThreadActive)
+        R_WaitRenderThreadIdle();
+}
