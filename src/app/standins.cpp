@@ -1,15 +1,25 @@
 // Empty stand-ins for the subsystems that are still to be built.
 #include "client/client.h"
+#include "client/key_focus.h"
 #include "collision/host.h"
 #include "core/host.h"
 #include "core/print.h"
 #include "filesystem/host.h"
+#include "renderer/gl_device.h"
 #include "server/server.h"
+#include "sound/device.h"
 
 // clang-format off
 
 // Sound.
 void S_ClearOutputBuffer() {}
+void S_ShutdownSoundSystem() {}
+
+// What the platform's GL layer asks of the renderer.
+bool R_GetDisplayModeInfo(int32_t&, int32_t&, float&, int) { return false; }
+void R_BuildColorMappings() {}
+void R_WaitRenderThreadIdle() {}
+void R_ClearGLStateCache() {}
 
 // The server.
 void SV_InitServerSubsystem() {}
@@ -23,6 +33,8 @@ void SV_DrawBotDebugPolys(debugPolygonDrawer_t, int) {}
 // The client's console, keys, input and cinematics.
 void Con_AddText(const char*) {}
 void Key_RegisterCommands() {}
+int Key_CatcherBits() { return 0; }
+void Key_ReleaseAll() {}
 void Key_SaveBindings(int32_t) {}
 void CL_KeyPressEvent(int, bool, int32_t) {}
 void CL_TypedCharEvent(int) {}
