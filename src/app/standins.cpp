@@ -5,7 +5,6 @@
 #include "core/host.h"
 #include "core/print.h"
 #include "filesystem/host.h"
-#include "renderer/gl_device.h"
 #include "server/server.h"
 #include "sound/device.h"
 
@@ -14,12 +13,6 @@
 // Sound.
 void S_ClearOutputBuffer() {}
 void S_ShutdownSoundSystem() {}
-
-// What the platform's GL layer asks of the renderer.
-bool R_GetDisplayModeInfo(int32_t&, int32_t&, float&, int) { return false; }
-void R_BuildColorMappings() {}
-void R_WaitRenderThreadIdle() {}
-void R_ClearGLStateCache() {}
 
 // The server.
 void SV_InitServerSubsystem() {}
