@@ -4,14 +4,10 @@
 #include "collision/collision.h"
 #include "core/hunk.h"
 #include "tests/support/collision_maps.h"
+#include "tests/support/printers.h"
 #include "tests/support/scripted/engine.h"
 
 #include <gmock/gmock.h>
-
-inline void PrintTo(const vec3f_t& v, std::ostream* out)
-{
-    *out << '(' << v.x << ", " << v.y << ", " << v.z << ')';
-}
 
 MATCHER_P2(IsNear, expected, tolerance, "")
 {

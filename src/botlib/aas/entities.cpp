@@ -3,6 +3,7 @@
 #include "botlib/aas/map.h"
 #include "botlib/aas/world.h"
 #include "botlib/services.h"
+#include "core/numeric.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ void AAS_FreeEntities()
 static void unlinkSlot(aas_entityslot_t& slot)
 {
     AAS_UnlinkFromAreas(std::exchange(slot.areas, nullptr));
+}
+
+static bounds_t placedBox(const aas_entitydata_t& data)
+{
+    return {data.mins + data.origin, data.maxs + data.origin};
 }
 
 static void takeState(aas_entitydata_t& data, const bot_entityupdate_t& update)
@@ -88,8 +94,7 @@ botError_t AAS_UpdateEntity(int entity, const bot_entityupdate_t* update)
     const bool hasMoved = takePlace(data, *update);
     if ((hasMoved || !slot.areas || aasworld.frameCount == 1) && entity != ENTITYNUM_WORLD) {
         unlinkSlot(slot);
-        const bounds_t box = {data.mins + data.origin, data.maxs + data.origin};
-        slot.areas = AAS_LinkPresenceBox(box, entity, PRES_NORMAL).release();
+        slot.areas = AAS_LinkPresenceBox(placedBox(data), entity, PRES_NORMAL).release();
     }
     return BOTERR_NONE;
 }
@@ -159,6 +164,12 @@ int AAS_EntityModelindex(int entity)
 vec3f_t AAS_EntityOrigin(int entity)
 {
     return checkedEntity(entity, "AAS_EntityOrigin").origin;
+}
+
+aas_entitycollision_t AAS_EntityCollisionData(int entity)
+{
+    const aas_entitydata_t& data = checkedEntity(entity, "AAS_EntityCollisionData");
+    return {data.origin, data.angles, placedBox(data), data.solid, Math_WrapSub(data.modelindex, 1)};
 }
 
 const aas_arealink_t* AAS_EntityAreas(int entity)

@@ -29,6 +29,14 @@ struct aas_entitydata_t {
 };
 static_assert(sizeof(aas_entitydata_t) == 140 && offsetof(aas_entitydata_t, groundEntity) == 96);
 
+// What a collision test needs of an entity.
+struct aas_entitycollision_t {
+    vec3f_t origin, angles;
+    bounds_t box; // in the world
+    int solid;
+    int modelNum; // the model index less one
+};
+
 void AAS_InitEntities(int maxEntities);
 void AAS_FreeEntities();
 
@@ -49,6 +57,7 @@ int AAS_EntityModelNum(int entity);          // when ready
 bounds_t AAS_EntitySize(int entity);         // when ready
 int AAS_EntityModelindex(int entity);
 vec3f_t AAS_EntityOrigin(int entity);
+aas_entitycollision_t AAS_EntityCollisionData(int entity);
 
 // The head of the entity's chain of areas; null when it has none or there is no such entity.
 const aas_arealink_t* AAS_EntityAreas(int entity);

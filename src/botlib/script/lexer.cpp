@@ -23,10 +23,9 @@ std::optional<lexer_t> Lex_LoadFile(std::string_view baseFolder, std::string_vie
     if (!file.isOpen())
         return std::nullopt;
 
-    // One byte to spare besides the terminator: compressing closes a quote that the file leaves open.
     const bool fits = file.length() <= MAX_SCRIPT_BYTES;
-    lexer.text.resize(fits ? file.length() + 1 : 0);
-    if (!fits || !file.read(std::as_writable_bytes(std::span(lexer.text).first(file.length())))) {
+    lexer.text.resize(fits ? file.length() : 0);
+    if (!fits || !file.read(std::as_writable_bytes(std::span(lexer.text)))) {
         BotLibPrint(BOTPRINT_ERROR, "can't read %s\n", path);
         return std::nullopt;
     }
@@ -203,6 +202,25 @@ static bool Lex_ReadQuoted(lexer_t& lexer, scriptToken_t& token, char quote)
     return true;
 }
 
+bool Lex_ReadLiteral(lexer_t& lexer, scriptToken_t& token)
+{
+    lexer.position.offset += !Lex_AtEnd(lexer);
+    if (Lex_AtEnd(lexer)) {
+        Lex_Error(lexer, "end of file before trailing '");
+        return false;
+    }
+    char c = lexer.text[lexer.position.offset++];
+    if (c == '\\')
+        c = Lex_ReadEscape(lexer);
+
+    if (*here(lexer) != '\'')
+        Lex_Warning(lexer, "too many characters in literal, ignored");
+    lexer.position.offset = std::min(lexer.text.find_first_of("'\n", lexer.position.offset), lexer.text.size());
+    lexer.position.offset += *here(lexer) == '\'';
+    token = {.text = {'\'', c, '\''}, .type = TOK_LITERAL, .subtype = 3, .line = lexer.position.line};
+    return true;
+}
+
 static void setIntegerValue(scriptToken_t& token, std::string_view digits, unsigned base)
 {
     for (const char digit : digits)
@@ -318,8 +336,10 @@ static bool readPunctuation(lexer_t& lexer, scriptToken_t& token)
 }
 
 // Keeps the text's storage, so that a reader's loop allocates nothing.
-static void beginToken(const lexer_t& lexer, scriptToken_t& token)
+static void beginToken(lexer_t& lexer, scriptToken_t& token)
 {
+    lexer.blankStart = lexer.beforeToken.offset;
+    lexer.blankEnd = lexer.position.offset;
     token.text.clear();
     token.type = TOK_NONE;
     token.subtype = 0;
@@ -327,7 +347,7 @@ static void beginToken(const lexer_t& lexer, scriptToken_t& token)
     token.floatvalue = 0;
     token.line = lexer.position.line;
     token.linesCrossed = lexer.position.line - lexer.beforeToken.line;
-    token.followsBlank = lexer.position.offset != lexer.beforeToken.offset;
+    token.followsBlank = lexer.blankStart != lexer.blankEnd;
 }
 
 bool Lex_ReadToken(lexer_t& lexer, scriptToken_t& token)

@@ -29,6 +29,7 @@ struct lexer_t {
 
     lexPosition_t position;
     lexPosition_t beforeToken;
+    size_t blankStart = 0, blankEnd = 0; // of what was skipped before the last token
     std::optional<scriptToken_t> pending;
 };
 
@@ -57,6 +58,12 @@ bool Lex_ExpectType(lexer_t& lexer, tokenType_t type, int subtype, scriptToken_t
 // A number, with or without a minus before it.
 std::optional<double> Lex_ReadSignedFloat(lexer_t& lexer);
 std::optional<int32_t> Lex_ReadSignedInt(lexer_t& lexer);
+
+// A literal of one character, whose opening apostrophe is at the position.
+bool Lex_ReadLiteral(lexer_t& lexer, scriptToken_t& token);
+
+// The blanks and comments before the last token, one character a call, and then zero.
+char Lex_NextChar(lexer_t& lexer);
 
 // These take the next token only when it fits.
 bool Lex_CheckText(lexer_t& lexer, std::string_view text);

@@ -63,6 +63,11 @@ std::optional<int32_t> Lex_ReadSignedInt(lexer_t& lexer)
     return std::nullopt;
 }
 
+char Lex_NextChar(lexer_t& lexer)
+{
+    return lexer.blankStart < lexer.blankEnd ? lexer.text[lexer.blankStart++] : '\0';
+}
+
 // Leaves a token that does not fit for the next read.
 static bool takeIf(bool fits, lexer_t& lexer, const scriptToken_t& token)
 {
@@ -114,6 +119,7 @@ void Lex_UnreadToken(lexer_t& lexer, const scriptToken_t& token)
 void Lex_Rewind(lexer_t& lexer)
 {
     lexer.position = lexer.beforeToken = {};
+    lexer.blankStart = lexer.blankEnd = 0;
     lexer.pending.reset();
 }
 
