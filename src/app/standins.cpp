@@ -4,15 +4,10 @@
 #include "collision/host.h"
 #include "core/host.h"
 #include "core/print.h"
-#include "filesystem/host.h"
 #include "server/server.h"
 #include "sound/device.h"
 
 // clang-format off
-
-// Sound.
-void S_ClearOutputBuffer() {}
-void S_ShutdownSoundSystem() {}
 
 // The server.
 void SV_InitServerSubsystem() {}

@@ -1,0 +1,14 @@
+// The ring of raw samples, which music and cinematics fill ahead of the play position. It is indexed by sample time.
+#pragma once
+
+#include "sound/paint.h"
+
+constexpr int32_t RAW_RING_FRAMES = 16384;
+
+// Frames that can be queued before the ring overwrites some that are still to be played.
+int32_t S_RawRoom();
+
+// Sets the buffer to the raw samples from that time on, and to silence where they end.
+void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer);
+
+void S_DropRawSamples();

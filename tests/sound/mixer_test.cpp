@@ -1,0 +1,196 @@
+#include "sound/state.h"
+#include "tests/sound/fixture.h"
+#include "tests/sound/reference_mixer.h"
+
+struct Mixer : soundFixture_t {
+    // What a local sound becomes at the default volume, 204.
+    static samples_t heardAs(samples_t samples)
+    {
+        for (int16_t& sample : samples)
+            sample = static_cast<int16_t>(sample * 127 * 204 >> 16);
+        return samples;
+    }
+
+    static void expectToHear(soundHandle_t handle, const samples_t& samples)
+    {
+        S_StartLocalSound(handle, 0);
+        listen(PRE_STEP);
+        EXPECT_EQ(listen(static_cast<int>(samples.size())), heardAs(samples));
+        EXPECT_EQ(listen(3000), samples_t(3000));
+    }
+
+    static void skipTo(int64_t time)
+    {
+        while (speaker.framesPlayed < time) {
+            S_RunFrame();
+            speaker.framesPlayed += 16000;
+        }
+    }
+};
+
+// The listener walks along the y axis and faces along x, so every source is straight left or right of it.
+TEST_F(Mixer, EqualsAPlainMixerOnAScene)
+{
+    start("+set s_musicvolume 0.75"); // at which the music's volume stays 0.5
+    const samples_t shot = rampSamples(5000, -30000, 4099), hum = rampSamples(777, 100, 331),
+                    tune = rampSamples(6002, 9, 77);
+    const soundHandle_t shotHandle = addSound("shot.wav", shot), humHandle = addSound("hum.wav", hum);
+    putFile("tune.wav", writeWav(tune, {.channels = 2}));
+    S_StartBackgroundTrack("tune", nullptr);
+
+    const auto volumeAt = [](int master, float distance) {
+        return static_cast<int>(static_cast<float>(master) * (1 - (distance - 80) * 0.0008f));
+    };
+    std::vector<int64_t> shotStarts;
+    samples_t expected(2 * PRE_STEP), heard;
+    for (int step = 0; step < 150; step++) {
+        const auto y = static_cast<float>(step * 4);
+        const int64_t paintStart = speaker.framesPlayed + PRE_STEP;
+        if (step % 7 == 0) {
+            const vec3f_t origin = {0, 700, 0};
+            S_StartSound(&origin, 10 + step, 0, shotHandle);
+            shotStarts.push_back(paintStart);
+        }
+        S_ResetLoopingSounds(false);
+        for (int entity : {2, 3, 4})
+            S_AddLoopingSound(entity, {0, -100, 0}, {}, humHandle);
+        if (step == 0)
+            S_AddRealLoopingSound(5, {0, 800, 0}, {}, humHandle);
+        S_PlaceListener(1, {0, y, 0}, Axis_Identity());
+        // The loudest steps overflow 32 bits in the product, and clip.
+        run(step % 50 < 40 ? "s_volume 1" : "s_volume 4");
+
+        std::vector<referenceVoice_t> voices = {
+            {&hum, volumeAt(90, 800 - y), std::min(3 * volumeAt(127, 100 + y), 255), true}};
+        for (const int64_t shotStart : shotStarts)
+            voices.push_back({&shot, volumeAt(127, 700 - y), 0, false, shotStart});
+
+        const int frames = 200 + step * 37 % 500;
+        for (int64_t time = paintStart; time < paintStart + frames; time++) {
+            const auto at = static_cast<size_t>(2 * time) % tune.size();
+            const auto frame =
+                referenceFrame(voices, step % 50 < 40 ? 255 : 1020, time, {tune[at] * 128, tune[at + 1] * 128});
+            expected.insert(expected.end(), frame.begin(), frame.end());
+        }
+        const samples_t played = mixAndPlay(frames);
+        heard.insert(heard.end(), played.begin(), played.end());
+    }
+    expected.resize(heard.size());
+    EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard));
+    EXPECT_EQ(allocationsBy(S_RunFrame), 0);
+}
+
+TEST_F(Mixer, PlaysWithoutGapsUntilTheTimelineRestarts)
+{
+    start();
+    const samples_t ramp = rampSamples(40000, 0, 7);
+    const soundHandle_t handle = addSound("ramp.wav", ramp);
+    expectToHear(handle, ramp);
+
+    const auto skipSilentlyTo = [](int64_t time) {
+        run("s_mixahead 0");
+        skipTo(time);
+        run("s_mixahead 0.2");
+    };
+    skipSilentlyTo(1 << 26);
+    expectToHear(handle, ramp);
+
+    skipSilentlyTo((1 << 30) - 20000);
+    S_StartLocalSound(addSound("long.wav", samples_t(90000, 9000)), 0);
+    EXPECT_EQ(listen(2000).back(), heardAs({9000})[0]);
+    EXPECT_EQ(listen(40000).back(), 0);
+    EXPECT_LT(snd.soundTime, 50000);
+    expectToHear(handle, ramp);
+}
+
+TEST_F(Mixer, ReachesAheadByTheTimeSinceTheLastMix)
+{
+    start("+set s_testsound 1");
+    const std::pair<int, int> cases[] = {{1, 2425}, {16, 3528}, {20, 4410}, {500, 4410}};
+    S_RunFrame();
+    for (const auto& [elapsed, ahead] : cases) {
+        speaker.play(1);
+        scripted.now += elapsed;
+        S_RunFrame();
+        EXPECT_EQ(snd.paintedTime - snd.soundTime, ahead);
+    }
+    EXPECT_EQ(speaker.play(2000).back(), static_cast<int>(std::floor(std::sin(2003 * 0.1) * 20000)));
+}
+
+TEST_F(Mixer, ALoweredPreStepPaintsNothingBeforeASoundStarts)
+{
+    start();
+    const samples_t ramp = rampSamples(3000, 1000, 5);
+    S_StartLocalSound(addSound("ramp.wav", ramp), 0);
+    mixAndPlay(100);
+    run("s_mixPreStep -3");
+    EXPECT_EQ(listen(PRE_STEP - 100), samples_t(PRE_STEP - 100));
+    EXPECT_EQ(listen(3000), heardAs(ramp));
+}
+
+TEST_F(Mixer, DopplerAveragesWhatItSkipsAndWrapsAtTheSoundsEnd)
+{
+    start("+set s_volume 1 +set s_mixPreStep 0");
+    const soundHandle_t handle = addSound("steps.wav", {1000, 2000, 3000, 4000, 5000, 6000});
+    const auto firstFrames = [&](float x, float speed) {
+        restart();
+        S_AddLoopingSound(1, {x, 0, 0}, {speed, 0, 0}, handle);
+        S_PlaceListener(0, {}, Axis_Identity());
+        return listen(3);
+    };
+    const auto atHalfVolume = [](samples_t samples) {
+        for (int16_t& sample : samples)
+            sample = static_cast<int16_t>(sample * 63 * 255 >> 16);
+        return samples;
+    };
+    EXPECT_EQ(firstFrames(1, 19), atHalfVolume({2500, 3500, 4500})); // four samples a frame
+    EXPECT_EQ(firstFrames(1, 9), atHalfVolume({1000, 2000, 3000}));
+    EXPECT_EQ(firstFrames(0, 19), atHalfVolume({1000, 2000, 3000}));
+    EXPECT_NEAR(firstFrames(1e-10f, 1e10f)[0], atHalfVolume({3500})[0], 2);
+}
+
+TEST_F(Mixer, RawSamplesOfEveryFormatAreResampled)
+{
+    start("+set s_mixPreStep 0");
+    const uint8_t bytes[] = {0x00, 0xC0, 0xFF, 0x80};
+    S_RawSamples(bytes, 22050, 2, 2, 1);
+    S_RawSamples(bytes, 11025, 2, 1, 0.5f);
+    S_RawSamples(bytes, 22050, 3, 1, 1);
+    S_RawSamples(bytes, 22050, 1, 2, 1);
+    S_RawSamples(bytes, 44100, 1, 1, 1e30f);
+    EXPECT_THAT(mixAndPlay(10),
+                testing::ElementsAre(-16384, -32513, -8192, -8192, -8192, -8192, -16257, -16257, -16257, -16257, -32768,
+                                     16384, 32512, 0, -32768, -32768, 32767, 32767, 0, 0));
+}
+
+TEST_F(Mixer, ServesAMonoEightBitDevice)
+{
+    speaker.format = {.channels = 1, .samples = 8192, .submission_chunk = 512, .samplebits = 8, .speed = 11025};
+    start("+set s_volume 1");
+    S_AddLoopingSound(1, {0, -50, 0}, {}, addSound("flat.wav", samples_t(10, 20000)));
+    S_PlaceListener(0, {}, Axis_Identity());
+    const samples_t played = mixAndPlay(4000);
+    EXPECT_THAT((std::array{played[511], played[512], played[2559], played[2560]}),
+                testing::ElementsAre(128, 166, 166, 128));
+}
+
+TEST_F(Mixer, SurvivesADeviceThatFails)
+{
+    start();
+    S_StartLocalSound(addSound("flat.wav", samples_t(20000, 20000)), 0);
+    speaker.lockResult = LOCK_FAILS;
+    EXPECT_EQ(listen(3000).back(), 0);
+    speaker.lockResult = LOCK_SUCCEEDS;
+    EXPECT_EQ(listen(3000).back(), heardAs({20000})[0]);
+    speaker.lockResult = LOCK_FAILS_FOR_GOOD;
+    listen(1000);
+    EXPECT_EQ(S_GetSoundHandle("flat.wav"), 0);
+
+    speaker.present = false;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        EXPECT_THAT(printedBy(S_InitSoundSystem), testing::Not(HasSubstr("already defined")));
+        EXPECT_EQ(printedBy(S_OpenRegistration), "");
+        EXPECT_THAT(run("s_info"), HasSubstr("sound system not started\n"));
+        S_ShutdownSoundSystem();
+    }
+}

@@ -1,0 +1,70 @@
+#include "filesystem/filesystem.h"
+#include "tests/sound/fixture.h"
+#include "tools/pack/pack_writer.h"
+
+struct Music : soundFixture_t {
+    // The music's volume is then 0.5 from the start.
+    void startAtHalfVolume() { start("+set s_musicvolume 0.75 +set s_mixPreStep 0"); }
+};
+
+TEST_F(Music, GoesFromIntroToLoopWithoutASeam)
+{
+    const wavStyle_t stereo = {.channels = 2};
+    putFile("pak0.pk3", packWriter_t()
+                            .add("intro.wav", writeWav(rampSamples(2 * 9001, -20000, 1), stereo))
+                            .add("loop.wav", writeWav(rampSamples(2 * 5003, 0, 1), stereo))
+                            .build());
+    startAtHalfVolume();
+    run("music intro loop");
+    EXPECT_EQ(listen(9001), rampSamples(9001, -10000, 1));
+    for (int round = 0; round < 8; round++)
+        EXPECT_EQ(listen(5003), rampSamples(5003, 0, 1));
+    EXPECT_THAT(run("s_info"), HasSubstr("Background file: loop\n"));
+
+    run("s_stop");
+    EXPECT_EQ(listen(1000), samples_t(1000));
+    EXPECT_EQ(FS_OpenHandleCount(), 0);
+}
+
+TEST_F(Music, PlaysEveryFrameOnceAtOtherRates)
+{
+    startAtHalfVolume();
+    for (const int rate : {11025, 44100}) {
+        const samples_t source = rampSamples(rate * 2, 2, 2);
+        putFile("x.wav", writeWav(source, {.rate = rate}));
+        restart();
+        EXPECT_EQ(run("music x"), "^3WARNING: music file x.wav is not 22k stereo\n");
+
+        samples_t expected(45000);
+        for (size_t i = 0; i < 44100; i++)
+            expected[i] = source[i * static_cast<size_t>(rate) / 22050] / 2;
+        EXPECT_EQ(listen(45000), expected) << rate;
+    }
+}
+
+TEST_F(Music, ABrokenTrackEndsWithItsMessage)
+{
+    startAtHalfVolume();
+    const samples_t source(40, 5);
+    const wavStyle_t stereo = {.channels = 2};
+    bytes_t cutShort = writeWav(source, stereo);
+    cutShort.pop_back();
+
+    const std::pair<bytes_t, const char*> cases[] = {
+        {toBytes("RIFF"), "No fmt chunk in x.wav\n"},
+        {writeWav(source, {.channels = 0}), "Not a microsoft PCM format wav: x.wav\n"},
+        {writeWav(source, {.channels = 2, .bits = 24}), "Not a microsoft PCM format wav: x.wav\n"},
+        {writeWav(source, {.rate = -1, .channels = 2}), "Not a microsoft PCM format wav: x.wav\n"},
+        {wavOfChunks({wavFormatChunk(stereo), riffChunk("LIST", {}), wavDataChunk(source, {})}),
+         "No data chunk in x.wav\n"},
+        {writeWav({7}, stereo), "No data chunk in x.wav\n"},
+        {cutShort, "StreamedRead failure on music track\n"},
+    };
+    for (const auto& [file, message] : cases) {
+        putFile("x.wav", file);
+        const std::string opening = run("music x x");
+        EXPECT_EQ(opening + printedBy([] { EXPECT_EQ(listen(500), samples_t(500)); }), message);
+        EXPECT_EQ(FS_OpenHandleCount(), 0);
+    }
+    EXPECT_EQ(run("music missing"), "^3WARNING: couldn't open music file missing.wav\n");
+}
