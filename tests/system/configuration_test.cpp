@@ -2,6 +2,7 @@
 #include "tools/pack/pack_writer.h"
 
 #include <gmock/gmock.h>
+#include <regex>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -40,7 +41,10 @@ TEST(Configuration, AJournalReplaysARunWhoseFilesAreGone)
     const gameRoot_t root;
     root.putFile("basevk/autoexec.cfg", "set early 7");
     root.putFile("basevk/t.cfg", "echo one; wait 20; exec missing; early");
-    const auto afterStartUp = [](const std::string& log) { return log.substr(log.find("execing t\n")); };
+    // The log also holds the developer's messages about the journal itself.
+    const auto afterStartUp = [](const std::string& log) {
+        return std::regex_replace(log.substr(log.find("execing t\n")), std::regex(".*missing\\.cfg.*\n"), "");
+    };
 
     const std::string recorded = afterStartUp(runToQuit(root, {"+set", "journal", "1", "+exec", "t"}));
     EXPECT_THAT(recorded, HasSubstr("one \ncouldn't exec missing\n\"early\" is:\"7^7\""));
