@@ -10,7 +10,8 @@ protected:
     // The settings are "+set name value" words. Cheats are allowed; BRAKK_TEST_ECHO shows what is printed.
     void start(const std::string& settings = "", const rendererImports_t& imports = testRendererImports())
     {
-        engine.boot("+set dedicated 1 +set com_hunkMegs 56 +set sv_cheats 1 " + settings);
+        engine.boot("+set dedicated 1 +set com_hunkMegs 56 " + settings);
+        engine.run(""); // the command line also waits in the command buffer, where it would undo later settings
         started.emplace(imports);
         scripted.takeOutput();
     }

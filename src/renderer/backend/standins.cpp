@@ -4,6 +4,7 @@
 #include "renderer/backend/screenshot.h"
 #include "renderer/backend/tess.h"
 #include "renderer/gl_device.h"
+#include "renderer/resources/world.h"
 
 // clang-format off
 void RB_RunCommandList(const renderCommandQueue_t& list)
@@ -30,8 +31,19 @@ void GL_State(glStateBits) {}
 
 void RB_BeginSurface(const shaderRecord_t&, int) {}
 void RB_EndSurface() {}
-void RB_DiscardSurface() {}
-void RB_TessSurface(const surface_t&) {}
+void RB_DiscardSurface() { tess.numIndexes = tess.numVertexes = 0; }
+void RB_TessSurface(const surface_t& surface)
+{
+    if (surface.kind != SURF_FACE)
+        return;
+    const auto& face = static_cast<const faceSurface_t&>(surface);
+    for (const int32_t index : face.indexes)
+        tess.indexes[tess.numIndexes++] = index;
+    for (const facePoint_t& point : face.points) {
+        tess.normal[tess.numVertexes].v = face.plane.normal;
+        tess.xyz[tess.numVertexes++].v = point.position;
+    }
+}
 void RB_StageIteratorGeneric() {}
 void RB_StageIteratorSky() {}
 void RB_StageIteratorVertexLitTexturedUnfogged() {}

@@ -54,10 +54,15 @@ static std::array<gridSpan_t, 3> gridSpansAround(const worldData_t& map, const v
     return spans;
 }
 
-static lightSample_t sampleLightGrid(const vec3f_t& point)
+static const vec3f_t& samplePoint(const sceneEntity_t& entity)
+{
+    return entity.fxFlags & FX_LIGHTING_ORIGIN ? entity.lightOrigin : entity.origin;
+}
+
+static lightSample_t R_GridLightForEntity(const sceneEntity_t& entity)
 {
     const worldData_t& map = *worldState.map;
-    const auto [x, y, z] = gridSpansAround(map, point);
+    const auto [x, y, z] = gridSpansAround(map, samplePoint(entity));
 
     lightSample_t sum{};
     float totalWeight = 0;
@@ -84,7 +89,7 @@ bool RE_SampleLightAtPoint(const vec3f_t& point, vec3f_t& ambient, vec3f_t& dire
 {
     if (!hasLightGrid())
         return false;
-    const lightSample_t sample = sampleLightGrid(point);
+    const lightSample_t sample = R_GridLightForEntity({.origin = point});
     ambient = sample.ambient;
     directed = sample.directed;
     direction = sample.direction;
@@ -126,12 +131,11 @@ void R_LightEntity(const viewRecord_t& view, frameEntity_t& entity)
         return;
     entity.lightingDone = true;
 
-    const vec3f_t& point = entity.fxFlags & FX_LIGHTING_ORIGIN ? entity.lightOrigin : entity.origin;
     lightSample_t light = {greyLight(LIGHT_WITHOUT_GRID), greyLight(LIGHT_WITHOUT_GRID), worldState.sunDirection};
     if (!(view.viewFlags & VIEWFLAG_NOWORLD) && hasLightGrid())
-        light = sampleLightGrid(point);
+        light = R_GridLightForEntity(entity);
     light.ambient += greyLight(AMBIENT_FLOOR);
-    addDynamicLights(light, view.dlights, point);
+    addDynamicLights(light, view.dlights, samplePoint(entity));
 
     for (int channel = 0; channel < 3; channel++) {
         const float ambient = std::min(light.ambient[channel], static_cast<float>(colorMappings.identityLightByte));

@@ -19,8 +19,6 @@ namespace {
 struct portal_t {
     clipPlane_t plane; // of the surface, in the world
     const sceneEntity_t* entity;
-
-    bool isMirror() const { return entity->origin == entity->prevOrigin; }
 };
 
 // What lies in some place before the surface is seen as from the same place before the camera.
@@ -29,6 +27,11 @@ struct portalFrames_t {
 };
 
 } // namespace
+
+static bool R_PortalIsMirror(const portal_t& portal)
+{
+    return portal.entity->origin == portal.entity->prevOrigin;
+}
 
 static clipPlane_t R_SurfacePlane(const surface_t& surface)
 {
@@ -92,7 +95,7 @@ static portalFrames_t R_PortalOrientations(const portal_t& portal)
     const vec3f_t up = Vec3_Perpendicular(normal);
     orientation_t surface{.axis = {normal, Vec3_Cross(up, normal), up}};
 
-    if (portal.isMirror()) {
+    if (R_PortalIsMirror(portal)) {
         surface.origin = normal * portal.plane.dist;
         orientation_t camera = surface;
         camera.axis[0] = -normal;
@@ -182,7 +185,7 @@ static bool R_PortalOffscreen(const drawSurfEntry_t& entry, const portal_t& port
     RB_DiscardSurface();
 
     const float range = shader.drawn().portalRange;
-    return !nearest || (!portal.isMirror() && *nearest > range * range);
+    return !nearest || (!R_PortalIsMirror(portal) && *nearest > range * range);
 }
 
 static viewParams_t paramsThrough(const portal_t& portal, const viewParams_t& outer)
@@ -190,7 +193,7 @@ static viewParams_t paramsThrough(const portal_t& portal, const viewParams_t& ou
     const portalFrames_t frames = R_PortalOrientations(portal);
     viewParams_t params = outer;
     params.isPortal = true;
-    params.isMirror = portal.isMirror();
+    params.isMirror = R_PortalIsMirror(portal);
     params.pvsOrigin = portal.entity->prevOrigin;
     params.portalPlane.normal = -frames.camera.axis[0];
     params.portalPlane.dist = Vec3_Dot(frames.camera.origin, params.portalPlane.normal);
