@@ -54,9 +54,18 @@ struct commandRing_t {
     void store(int32_t number, std::string_view text) { VK_strncpyz(texts[number & (COMMAND_RING_SIZE - 1)], text); }
 };
 
+// Keys are made from a command's text as its receiver holds it, which is as the string readers left it.
+constexpr char NET_CharAsReceived(char c)
+{
+    return c < 0 || c == '%' ? '.' : c;
+}
+
 // Keys the user commands of a client message, from the server message and the server command that it acknowledges.
 inline int32_t NET_InputCmdKey(int32_t checksumFeed, int32_t messageNumber, const char* serverCommand)
 {
     constexpr int HASHED_CHARS = 32;
-    return checksumFeed ^ messageNumber ^ Com_StringHash(serverCommand, HASHED_CHARS);
+    fixedText_t<HASHED_CHARS + 1> held(serverCommand);
+    for (char& c : held.chars)
+        c = NET_CharAsReceived(c);
+    return checksumFeed ^ messageNumber ^ Com_StringHash(held.c_str(), HASHED_CHARS);
 }

@@ -11,9 +11,7 @@ void NET_ScrambleBytes(std::span<uint8_t> bytes, int32_t key, std::string_view t
     size_t next = 0;
     for (size_t position = 0; position < bytes.size(); ++position) {
         if (!text.empty()) {
-            // The peer holds the text as the string readers left it.
-            const auto c = static_cast<uint8_t>(text[next]);
-            key ^= (c > 127 || c == '%' ? '.' : c) << (position & 1);
+            key ^= NET_CharAsReceived(text[next]) << (position & 1);
             next = next + 1 < text.size() ? next + 1 : 0;
         }
         bytes[position] ^= static_cast<uint8_t>(key);
@@ -34,23 +32,23 @@ static msg_t payloadOf(const msg_t& msg, int headerBytes)
     return payload;
 }
 
-static void toggleClientPayload(msg_t payload, int32_t challenge, const commandRing_t& serverCommands)
+static void toggleClientPayload(msg_t payload, int32_t challenge, const commandLookup_t& serverCommand)
 {
     const int32_t serverId = MSG_ReadInt32(payload);
     const int32_t messageNumber = MSG_ReadInt32(payload);
     const int32_t commandNumber = MSG_ReadInt32(payload);
     NET_ScrambleBytes(bytesFrom(payload, CLIENT_PLAIN_BYTES), challenge ^ serverId ^ messageNumber,
-                      serverCommands[commandNumber]);
+                      serverCommand(commandNumber));
 }
 
 void NET_ScrambleClientMessage(const msg_t& msg, int32_t challenge, const commandRing_t& serverCommands)
 {
-    toggleClientPayload(payloadOf(msg, 0), challenge, serverCommands);
+    toggleClientPayload(payloadOf(msg, 0), challenge, [&](int32_t number) { return serverCommands[number]; });
 }
 
-void NET_UnscrambleClientMessage(const msg_t& msg, int32_t challenge, const commandRing_t& serverCommands)
+void NET_UnscrambleClientMessage(const msg_t& msg, int32_t challenge, const commandLookup_t& serverCommand)
 {
-    toggleClientPayload(payloadOf(msg, msg.readOffset), challenge, serverCommands);
+    toggleClientPayload(payloadOf(msg, msg.readOffset), challenge, serverCommand);
 }
 
 void NET_ScrambleServerMessage(const msg_t& msg, int32_t challenge, int32_t sequence, std::string_view clientCommand)
