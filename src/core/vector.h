@@ -1,6 +1,8 @@
 // Single-precision vectors, axes and bounds. Angles are degrees in the order pitch, yaw, roll.
 #pragma once
 
+#include "core/vec3.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,27 +11,6 @@
 constexpr float MATH_PI = 3.14159274f;
 
 enum angleIndex_t { PITCH, YAW, ROLL };
-
-struct vec3f_t {
-    float x, y, z;
-
-    constexpr float& operator[](int axis) { return this->*AXES[axis]; }
-    constexpr const float& operator[](int axis) const { return this->*AXES[axis]; }
-    constexpr bool operator==(const vec3f_t&) const = default;
-
-    constexpr vec3f_t operator-() const { return {-x, -y, -z}; }
-    constexpr vec3f_t operator+(const vec3f_t& v) const { return {x + v.x, y + v.y, z + v.z}; }
-    constexpr vec3f_t operator-(const vec3f_t& v) const { return {x - v.x, y - v.y, z - v.z}; }
-    constexpr vec3f_t operator*(float scale) const { return {x * scale, y * scale, z * scale}; }
-    friend constexpr vec3f_t operator*(float scale, const vec3f_t& v) { return v * scale; }
-    constexpr vec3f_t& operator+=(const vec3f_t& v) { return *this = *this + v; }
-    constexpr vec3f_t& operator-=(const vec3f_t& v) { return *this = *this - v; }
-    constexpr vec3f_t& operator*=(float scale) { return *this = *this * scale; }
-
-private:
-    static constexpr float vec3f_t::*AXES[] = {&vec3f_t::x, &vec3f_t::y, &vec3f_t::z};
-};
-static_assert(sizeof(vec3f_t) == 12);
 
 // Three rows.
 using axis3_t = std::array<vec3f_t, 3>;

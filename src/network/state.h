@@ -1,11 +1,12 @@
 // The records of game state that the modules, the server and the client share and that delta coding carries.
 // Modules see them byte for byte. network/delta_tables.h says how many bits of each field reach the peer.
+// A freestanding module can include this header.
 #pragma once
 
-#include "core/vector.h"
+#include "core/vec3.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 // What a player did in one client frame.
 struct inputCmd_t {

@@ -1,4 +1,5 @@
 // The entity record that the game module owns and the server reads and writes in place.
+// A freestanding module can include this header.
 #pragma once
 
 #include "network/state.h"

@@ -1,0 +1,176 @@
+// A game module for the server's tests: it prints its entry calls, passes chat on, counts moves, and makes any system
+// call on command. The cvar probe_filler gives it that many config strings of 100 characters, and as many entities.
+#include "tests/server/modules/probe.h"
+
+#include "sample/common/module.h"
+
+static probeMemory_t memory;
+
+namespace {
+
+class line_t {
+public:
+    line_t() { text[0] = '\0'; }
+
+    line_t& operator<<(const char* more)
+    {
+        while (*more && length < MAX_STRING_CHARS - 1)
+            text[length++] = *more++;
+        text[length] = '\0';
+        return *this;
+    }
+
+    line_t& operator<<(uint32_t number)
+    {
+        if (number >= 10)
+            *this << number / 10;
+        const char digit[] = {static_cast<char>('0' + number % 10), '\0'};
+        return *this << digit;
+    }
+
+    char text[MAX_STRING_CHARS];
+
+private:
+    int length = 0;
+};
+
+} // namespace
+
+static bool contains(const char* text, const char* part)
+{
+    for (; *text; text++) {
+        int same = 0;
+        while (part[same] && text[same] == part[same])
+            same++;
+        if (!part[same])
+            return true;
+    }
+    return false;
+}
+
+static line_t commandLine()
+{
+    line_t line;
+    for (int index = 0; index < sysCall(GTRAP_ARG_COUNT); index++) {
+        char word[MAX_STRING_CHARS];
+        sysCall(GTRAP_ARG_STRING, index, word, sizeof word);
+        line << (index ? " " : "") << word;
+    }
+    return line;
+}
+
+static inputCmd_t lastMove(int slot)
+{
+    inputCmd_t move;
+    sysCall(GTRAP_USERCMD_GET, slot, &move);
+    return move;
+}
+
+static void trace(int entry, const int (&arguments)[MODULE_ARGUMENTS])
+{
+    static const char* const NAMES[] = {"Init",    "Shutdown", "Connect",  "Begin",   "Userinfo", "Disconnect",
+                                        "Command", "Think",    "RunFrame", "Console", "BotFrame"};
+    if (!(memory.tracedEntries >> entry & 1))
+        return;
+    line_t line;
+    line << "game: " << NAMES[entry] << " " << arguments[0];
+    if (entry == GAMEENTRY_Init)
+        line << " " << arguments[2];
+    else if (entry == GAMEENTRY_ClientConnect)
+        line << " " << arguments[1] << " " << arguments[2];
+    else if (entry == GAMEENTRY_ClientCommand)
+        line << " " << commandLine().text;
+    else if (entry == GAMEENTRY_ClientThink)
+        line << " " << lastMove(arguments[0]).cmdTime << " " << lastMove(arguments[0]).moveForward;
+    sysCall(GTRAP_PRINT_TEXT, (line << "\n").text);
+}
+
+static void place(int number, const vec3f_t& origin)
+{
+    sharedGameEntity_t& entity = memory.entities[number];
+    entity.state.pos.trBase = entity.link.currentOrigin = origin;
+    entity.link.ownerNum = ENTITYNUM_NONE;
+    sysCall(GTRAP_ENTITY_LINK, &entity);
+}
+
+static void init()
+{
+    memory.tracedEntries = sysCall(GTRAP_CVAR_GET_INT, "probe_trace");
+    sysCall(GTRAP_SET_ENTITY_ARRAYS, memory.entities, MAX_ENTITIES, sizeof(sharedGameEntity_t), memory.clients,
+            sizeof(probeClient_t));
+
+    for (int index = 0; index < sysCall(GTRAP_CVAR_GET_INT, "probe_filler"); index++) {
+        line_t text;
+        for (int part = 0; part < 25; part++)
+            text << 1000 + index + part;
+        sysCall(GTRAP_CONFIGSTRING_SET, PROBE_FIRST_FILLER_STRING + index, text.text);
+        place(MAX_CLIENTS + index, {-400, static_cast<float>(index), 16});
+    }
+}
+
+static const char* connect(int slot, bool firstTime, bool isBot)
+{
+    char userinfo[MAX_STRING_CHARS];
+    sysCall(GTRAP_USERINFO_GET, slot, userinfo, sizeof userinfo);
+    if (contains(userinfo, "refuse") || (slot < 32 && (memory.refusedSlots >> slot & 1)))
+        return "not wanted";
+    if (firstTime)
+        memory.clients[slot] = {};
+    memory.entities[slot].link.serverFlags = isBot ? SVF_BOTCLIENT : 0;
+    return nullptr;
+}
+
+static void begin(int slot)
+{
+    netPlayerState_t& player = memory.clients[slot].player;
+    player.clientNum = slot;
+    place(slot, player.origin = PROBE_SPAWN_POINT);
+}
+
+static void think(int slot)
+{
+    probeClient_t& client = memory.clients[slot];
+    const inputCmd_t move = lastMove(slot);
+    client.moveCount++;
+    client.moveDigest = probeDigest(client.moveDigest, move);
+    client.player.commandTime = move.cmdTime;
+    client.player.origin.x += move.moveForward;
+    place(slot, client.player.origin);
+}
+
+static void runClientCommand(int slot)
+{
+    memory.clients[slot].commandCount++;
+    if (const line_t line = commandLine(); contains(line.text, "say "))
+        sysCall(GTRAP_CLIENT_COMMAND_TEXT, -1, (line_t() << "chat " << slot << " " << line.text + 4).text);
+}
+
+static bool runConsoleCommand()
+{
+    if (!contains(commandLine().text, "probe_call"))
+        return false;
+    word_t w[PROBE_CALL_WORDS];
+    for (int index = 0; index < PROBE_CALL_WORDS; index++)
+        w[index] = memory.callWords[index] + (memory.pointerWords >> index & 1 ? toWord(&memory) : 0);
+    memory.callResult = sysCall(static_cast<int>(w[0]), w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10],
+                                w[11], w[12], w[13]);
+    return true;
+}
+
+word_t moduleMain(int command, const int (&arguments)[MODULE_ARGUMENTS])
+{
+    const int slot = arguments[0];
+    if (command == GAMEENTRY_Init)
+        init();
+    trace(command, arguments);
+
+    switch (command) {
+    case GAMEENTRY_ClientConnect: return toWord(connect(slot, arguments[1], arguments[2]));
+    case GAMEENTRY_ClientBegin: begin(slot); break;
+    case GAMEENTRY_ClientDisconnect: sysCall(GTRAP_ENTITY_UNLINK, &memory.entities[slot]); break;
+    case GAMEENTRY_ClientCommand: runClientCommand(slot); break;
+    case GAMEENTRY_ClientThink: think(slot); break;
+    case GAMEENTRY_ConsoleCommand: return runConsoleCommand();
+    }
+    return 0;
+}
