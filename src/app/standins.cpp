@@ -1,22 +1,12 @@
 // Empty stand-ins for the subsystems that are still to be built.
 #include "client/client.h"
 #include "client/key_focus.h"
-#include "collision/host.h"
 #include "core/host.h"
 #include "core/print.h"
-#include "server/server.h"
+#include "server/host.h"
 #include "sound/device.h"
 
 // clang-format off
-
-// The server.
-void SV_InitServerSubsystem() {}
-void SV_ShutdownServer(const char*) {}
-void SV_RunFrame(int) {}
-void SV_PacketEvent(const netAddress_t&, msg_t&) {}
-bool SV_PassCommandToGame() { return false; }
-void SV_FreeGameModule() {}
-void SV_DrawBotDebugPolys(debugPolygonDrawer_t, int) {}
 
 // The client's console, keys, input and cinematics.
 void Con_AddText(const char*) {}
@@ -35,6 +25,8 @@ void CL_Initialize() {}
 void CL_Shutdown() {}
 void CL_StartModules() {}
 void CL_ResetSubsystems() {}
+void CL_LocalMapLoading() {}
+void CL_ReleaseForMapLoad() {}
 void CL_CloseConnection(bool) {}
 void CL_RunFrame(int) {}
 void CL_HandlePacket(const netAddress_t&, msg_t&) {}

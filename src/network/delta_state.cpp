@@ -6,6 +6,8 @@
 //              0, a small whole number plus 4096 in 13 bits | 1, the 32-bit pattern
 #include "network/delta.h"
 
+#include <algorithm>
+
 #include "core/error.h"
 #include "core/limits.h"
 #include "core/numeric.h"

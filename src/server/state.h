@@ -4,6 +4,7 @@
 #include "server/client_record.h"
 #include "server/server_cvars.h"
 
+#include <algorithm>
 #include <utility>
 
 constexpr int MAX_CHALLENGES = 1024;

@@ -46,7 +46,10 @@ static void run(testEngine_t&, byteSpan_t input)
                 continue;
             if (MSG_ReadPastEnd(msg) || msg.usedBytes > msg.capacity)
                 std::abort();
-            (side == SIDE_SERVER ? NET_UnscrambleClientMessage : NET_UnscrambleServerMessage)(msg, 1, commands);
+            if (side == SIDE_SERVER)
+                NET_UnscrambleClientMessage(msg, 1, [&](int32_t number) { return commands[number]; });
+            else
+                NET_UnscrambleServerMessage(msg, 1, commands);
         }
     }
 }

@@ -57,7 +57,10 @@ TEST_F(Scrambling, EachEndUndoesTheOthersWholeOrReassembled)
             do
                 ASSERT_TRUE(NET_TakeLoopbackPacket(otherSide, from, in));
             while (!Netchan_Receive(channels[otherSide], in));
-            (fromClient ? NET_UnscrambleClientMessage : NET_UnscrambleServerMessage)(in, CHALLENGE, commands);
+            if (fromClient)
+                NET_UnscrambleClientMessage(in, CHALLENGE, [&](int32_t number) { return commands[number]; });
+            else
+                NET_UnscrambleServerMessage(in, CHALLENGE, commands);
             EXPECT_EQ(in.bytes(in.readOffset), plain);
         }
     }

@@ -21,7 +21,8 @@ mapDescription_t probeMap()
                          .lighting = {.gridSize = std::nullopt}};
     map.world.brushes.push_back({PILLAR, {.surfaceFlags = SURFACE_METAL_STEPS}});
     for (int index = 0; index < STRIP_CLUSTERS; index++) {
-        const std::vector<int> hidden = index == STRIP_WINDOW ? std::vector<int>{CLOSET} : std::vector<int>{CLOSET, WEST, EAST};
+        const std::vector<int> hidden =
+            index == STRIP_WINDOW ? std::vector<int>{CLOSET} : std::vector<int>{CLOSET, WEST, EAST};
         map.clusters.push_back({stripCluster(index), 0, hidden});
     }
     return map;

@@ -5,16 +5,9 @@
 
 #include <sstream>
 
-static packetLink_t linkFor(std::string_view address, testPeer_t& peer)
-{
-    if (address != "localhost")
-        return {[&peer](byteSpan_t packet) { peer.send(packet); }, [&peer] { return peer.receive(); }};
-
-    return {[](byteSpan_t packet) { NET_PutLoopbackPacket(SIDE_CLIENT, packet); }, [&peer] { return peer.receive(); }};
-}
-
 testClient_t::testClient_t(std::string_view address)
-    : scriptedClient_t(linkFor(address, peer)), peer(address == "localhost" ? "0.0.0.0" : address)
+    : scriptedClient_t({[this](byteSpan_t packet) { peer.send(packet); }, [this] { return peer.receive(); }}),
+      peer(address)
 {
 }
 

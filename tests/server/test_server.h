@@ -14,7 +14,6 @@ using lines_t = std::vector<std::string>;
 
 class testClient_t : public scriptedClient_t {
 public:
-    // "localhost" is the client in the server's own process.
     explicit testClient_t(std::string_view address);
 
     serverClient_t& record() const { return *SV_ClientForNum(slot); }

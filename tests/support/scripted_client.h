@@ -38,12 +38,12 @@ class scriptedClient_t {
 public:
     enum phase_t {
         DROPPED,
-        ASKING,     // for a challenge
+        ASKING, // for a challenge
         CONNECTING,
-        CONNECTED,  // waits for a gamestate
-        LOADING,    // has one, and sends no moves
-        PRIMED,     // sends moves
-        ACTIVE,     // has had a snapshot that says so
+        CONNECTED, // waits for a gamestate
+        LOADING,   // has one, and sends no moves
+        PRIMED,    // sends moves
+        ACTIVE,    // has had a snapshot that says so
     };
 
     explicit scriptedClient_t(packetLink_t packetLink) : link(std::move(packetLink)) {}

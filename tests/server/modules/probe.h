@@ -17,8 +17,8 @@ struct probeMemory_t {
     sharedGameEntity_t entities[MAX_ENTITIES]; // first, so that the server's pointer to them leads to the rest
     probeClient_t clients[MAX_CLIENTS];
 
-    int32_t tracedEntries;  // a bit for each entry call that is printed; from the cvar probe_trace
-    int32_t refusedSlots;   // a bit for each; also refused is a userinfo that holds "refuse"
+    int32_t tracedEntries; // a bit for each entry call that is printed; from the cvar probe_trace
+    int32_t refusedSlots;  // a bit for each; also refused is a userinfo that holds "refuse"
 
     // The console command "probe_call" makes this system call. The marked words are offsets into this record.
     int32_t callWords[PROBE_CALL_WORDS];
