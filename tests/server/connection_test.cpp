@@ -154,7 +154,10 @@ TEST_F(Connection, APublicServerSendsHeartbeats)
 {
     testPeer_t master("10.0.9.1:27950"), otherMaster("10.0.9.1:123");
     scriptedNetwork.hosts["master"] = master.address;
-    start("+set dedicated 2 +set sv_master1 master +set sv_master2 nowhere +set sv_master5 master:123");
+    start("+set sv_master1 master +set sv_master2 nowhere +set sv_master5 master:123");
+    EXPECT_EQ(scriptedNetwork.nameLookups, 0);
+    setDedicated("2");
+    server->frames();
     const auto heartbeats = [&] { return std::exchange(master.inbox, {}).arrived.size(); };
     EXPECT_EQ(otherMaster.receiveText(), "heartbeat Vorlek-1\n");
     EXPECT_EQ(heartbeats(), 1u);

@@ -22,6 +22,13 @@ protected:
         server.emplace(engine, settings, map);
     }
 
+    // Unlike the console command, this starts no client.
+    static void setDedicated(const char* value)
+    {
+        Cvar_SetForced("dedicated", value);
+        com_dedicated->modified = false;
+    }
+
     // The last answer to a connectionless request, or "" for none.
     std::string ask(testPeer_t& peer, std::string_view request, int msec = 50)
     {
