@@ -1,0 +1,14 @@
+// The drop-down console and the notify lines. Con_AddText, which the core calls, is declared in core/host.h.
+#pragma once
+
+// Its cvars and commands. They outlive CL_Shutdown, so it may find them registered.
+void Con_Setup();
+
+// Fits the lines to the width of the screen.
+void Con_CheckResize();
+
+// Once a frame: takes up changed filters and slides.
+void Con_RunConsole();
+
+void Con_Close();
+void Con_ClearNotify();
