@@ -11,6 +11,8 @@
 #include "core/hunk.h"
 #include "core/print.h"
 
+#include <utility>
+
 constexpr int MAX_FACETS = 1024;
 
 // How far above the surface the third point of a plane that stands on an edge is taken.
@@ -32,6 +34,7 @@ struct patchBuild_t {
     std::vector<gridCell_t> cells;
     planeTable_t planes;
     std::vector<curveFacet_t> facets;
+    bool hasWarned; // of a cell without area; a surface may have thousands
 };
 
 } // namespace
@@ -65,7 +68,7 @@ static int neighbourPlane(const patchBuild_t& build, int i, int j, int edge)
 }
 
 // The plane that stands upright on an edge or on the diagonal.
-static int CM_EdgePlaneNum(planeTable_t& planes, const gridCell_t& cell, int edge)
+static int CM_EdgePlaneNum(patchBuild_t& build, const gridCell_t& cell, int edge)
 {
     constexpr struct {
         int triangle, from, to, raised;
@@ -74,11 +77,12 @@ static int CM_EdgePlaneNum(planeTable_t& planes, const gridCell_t& cell, int edg
 
     const int surface = cell.triangles[triangle] != NO_PLANE ? cell.triangles[triangle] : cell.triangles[1 - triangle];
     if (surface == NO_PLANE) {
-        Com_Print("WARNING: CM_GridPlane unresolvable\n");
+        if (!std::exchange(build.hasWarned, true))
+            Com_Print("WARNING: CM_GridPlane unresolvable\n");
         return NO_PLANE;
     }
-    const vec3f_t above = cell.corners[raised] + EDGE_PLANE_HEIGHT * planes[surface].normal;
-    return CM_PatchPlaneForPoints(planes, cell.corners[from], cell.corners[to], above);
+    const vec3f_t above = cell.corners[raised] + EDGE_PLANE_HEIGHT * build.planes[surface].normal;
+    return CM_PatchPlaneForPoints(build.planes, cell.corners[from], cell.corners[to], above);
 }
 
 static void addFacet(patchBuild_t& build, const gridCell_t& cell, int surfacePlane, std::span<const int> borders,
@@ -105,7 +109,7 @@ static void addTriangleFacet(patchBuild_t& build, const gridCell_t& cell, const 
     if (diagonal == NO_PLANE)
         diagonal = edges[other];
     if (diagonal == NO_PLANE)
-        diagonal = CM_EdgePlaneNum(build.planes, cell, FIRST_DIAGONAL + triangle);
+        diagonal = CM_EdgePlaneNum(build, cell, FIRST_DIAGONAL + triangle);
     addFacet(build, cell, cell.triangles[triangle], std::array{edges[own], edges[own + 1], diagonal},
              std::array{cell.corners[own], cell.corners[own + 1], cell.corners[other]});
 }
@@ -117,7 +121,7 @@ static void addCellFacets(patchBuild_t& build, int i, int j)
     for (int edge = 0; edge < 4; edge++) {
         edges[edge] = neighbourPlane(build, i, j, edge);
         if (edges[edge] == NO_PLANE || edges[edge] == cell.triangles[edge / 2])
-            edges[edge] = CM_EdgePlaneNum(build.planes, cell, edge);
+            edges[edge] = CM_EdgePlaneNum(build, cell, edge);
     }
     if (cell.triangles[0] != cell.triangles[1]) {
         addTriangleFacet(build, cell, edges, 0);

@@ -196,6 +196,22 @@ TEST_F(CollisionPatch, ABoxSlidingOverItAndAlongWallsNeverStartsSolid)
     }
 }
 
+TEST_F(CollisionPatch, CopesWithCellsThatHaveNoArea)
+{
+    // Its first row is one point, so its sides curve out through x 0, 96 and 128.
+    mapPatch_t fan = heightPatch(SQUARE, 3, 3, level);
+    std::fill_n(fan.points.begin(), 3, vec3f_t{0, -128, 0});
+    load({.world = {.patches = {fan}}});
+    EXPECT_LT(traceWorld({95, 0, 64}, {95, 0, -64}).fraction, 1);
+    EXPECT_EQ(traceWorld({97, 0, 64}, {97, 0, -64}).fraction, 1);
+
+    std::vector<vec3f_t> line;
+    for (float x = 0; x < 25; x++)
+        line.push_back({x, 0, 0});
+    const auto build = [&] { EXPECT_TRUE(CM_GeneratePatchFacets(5, 5, line)->facets.empty()); };
+    EXPECT_EQ(printedBy(build), "WARNING: CM_GridPlane unresolvable\n");
+}
+
 TEST_F(CollisionPatch, KeepsTheBackOfAFacetWhenBevelsAreLeftOver)
 {
     // A slanted polygon of twenty sides would like two bevels or more for each.
