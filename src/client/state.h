@@ -146,7 +146,7 @@ inline clientLevel_t cl;
 inline clientConnection_t conn;
 
 // Every slot is null before the client starts, after it shuts down, and for a moment during vid_restart.
-inline rendererExports_t renderer;
+inline rendererExports_t rendererApi;
 
 inline bool connectedToPure;
 
