@@ -57,7 +57,9 @@ void S_AdpcmPackSound(sfx_t& sound, std::span<const int16_t> samples)
 {
     adpcmState_t state = {samples[0], 0};
     S_PackSound(sound, CODEC_ADPCM, samples, ADPCM_CHUNK_SAMPLES, [&](sampleChunk_t& chunk, auto run) {
-        chunk = {.codes = {}, .adpcmSample = state.predictor, .adpcmIndex = state.index};
+        chunk.adpcmSample = state.predictor;
+        chunk.adpcmIndex = state.index;
+        std::ranges::fill(chunk.codes, uint8_t{0});
         for (size_t i = 0; i < run.size(); i++)
             chunk.codes[i / 2] |= static_cast<uint8_t>(state.encode(run[i]) << shiftOf(i));
     });
