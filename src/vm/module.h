@@ -46,6 +46,8 @@ struct vm_t {
     bool compiled;
     const int32_t* expandedCode;
     byteSpan_t machineCode;
+    void (*machineEntry)(void* call);
+    const int32_t* stackLimits; // the highest stack position at which each instruction's machine code may be entered
     int32_t codeLength;
     std::span<uintptr_t> instructionPointers; // positions in the expanded code, or addresses of machine code
 
