@@ -92,6 +92,13 @@ static void* SV_Bot_HunkAlloc(size_t size)
     return Hunk_Alloc(size, HUNK_HIGH);
 }
 
+// Closing a file reports nothing, so a full disk has to show in the write.
+static int writeThrough(const void* buffer, int length, fsHandle_t handle)
+{
+    const int written = FS_Write(buffer, length, handle);
+    return FS_FlushHandle(handle) ? written : 0;
+}
+
 const botImportTable& SV_BotServices()
 {
     static constexpr botImportTable SERVICES = {
@@ -109,7 +116,7 @@ const botImportTable& SV_BotServices()
         .hunkAlloc = SV_Bot_HunkAlloc,
         .openFile = FSH_FOpenFile,
         .readFile = FS_ReadForModule,
-        .writeFile = FS_Write,
+        .writeFile = writeThrough,
         .closeFile = FS_CloseHandle,
         .seekFile = FS_Seek,
         .debugLineCreate = SV_BotDebugLineCreate,
