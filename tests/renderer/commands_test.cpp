@@ -2,7 +2,7 @@
 #include "renderer/render_thread.h"
 #include "tests/renderer/frontend_fixture.h"
 
-#include <semaphore>
+#include <future>
 #include <thread>
 
 using testing::ElementsAre;
@@ -131,17 +131,17 @@ TEST_F(ThreadedCommandList, TheNextFrameIsBuiltWhileTheLastIsDrawn)
 {
     start("+set r_smp 1");
     re().frame();
-    std::binary_semaphore reached(0), released(0);
+    std::promise<void> reached, released;
     scriptedDisplay.onSwap = [&] {
-        reached.release();
-        released.acquire();
+        reached.set_value();
+        released.get_future().wait();
         R_Warn("from the thread\n");
     };
 
     const backEndFrameData_t* const handed = &frameBlocks.current();
     re()->RE_BeginFrame(STEREO_CENTER);
     re()->RE_FinishFrame(nullptr, nullptr);
-    reached.acquire();
+    reached.get_future().wait();
 
     Cvar_SetForced("r_showtris", "1");
     re()->RE_BeginFrame(STEREO_CENTER);
@@ -149,7 +149,7 @@ TEST_F(ThreadedCommandList, TheNextFrameIsBuiltWhileTheLastIsDrawn)
     EXPECT_NE(&frameBlocks.current(), handed);
 
     scripted.takeOutput();
-    released.release();
+    released.set_value();
     R_WaitRenderThreadIdle();
     EXPECT_EQ(scripted.takeOutput(), "from the thread\n");
 }
