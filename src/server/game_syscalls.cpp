@@ -19,11 +19,6 @@
 
 constexpr int ALL_CLIENTS = -1;
 
-static void executeText(execWhen_t when, vmOptionalText_t text)
-{
-    Cbuf_ExecuteText(when, text ? text : "");
-}
-
 static void readFile(std::span<uint8_t> buffer, fsHandle_t handle)
 {
     FS_ReadForModule(buffer.data(), static_cast<int>(buffer.size()), handle);
@@ -42,7 +37,7 @@ static vmSyscalls_t engineCalls()
         {GTRAP_CVAR_CREATE, VMSys_CvarRegister}, {GTRAP_CVAR_REFRESH, Cvar_Update},
         {GTRAP_CVAR_ASSIGN, VMSys_CvarSet},      {GTRAP_CVAR_GET_INT, Cvar_IntOf},
         {GTRAP_CVAR_GET_STRING, Cvar_CopyText},  {GTRAP_ARG_COUNT, Cmd_ArgCount},
-        {GTRAP_ARG_STRING, Cmd_CopyArg},         {GTRAP_EXEC_COMMAND_TEXT, executeText},
+        {GTRAP_ARG_STRING, Cmd_CopyArg},         {GTRAP_EXEC_COMMAND_TEXT, [](execWhen_t when, vmOptionalText_t text) { Cbuf_ExecuteText(when, text); }},
         {GTRAP_FILE_OPEN, FSH_FOpenFile},        {GTRAP_FILE_READ, readFile},
         {GTRAP_FILE_WRITE, writeFile},           {GTRAP_FILE_CLOSE, FS_CloseForModule},
         {GTRAP_FILE_SEEK, FS_SeekForModule},     {GTRAP_FILE_LIST, FS_FileListToBuffer},

@@ -90,9 +90,10 @@ public:
     bool downloadComplete = false;
     std::string downloadError;
 
-    // The head of each message; a test may falsify it.
+    // What the client's messages are made from; a test may falsify it.
     int32_t challenge = 0, checksumFeed = 0, serverId = 0, lastMessage = 0, lastServerCommand = 0;
     int32_t outSequence = 1;
+    std::optional<int32_t> nextBlock; // while downloading
     std::vector<inputCmd_t> moves; // all that were made
 
 private:
@@ -109,13 +110,12 @@ private:
     void transmit(byteSpan_t message);
 
     packetLink_t link;
-    std::vector<std::string> commands = {};
+    std::vector<std::string> commands;
     int32_t commandsAcknowledged = 0;
     commandRing_t serverCommandRing{};
     std::string pieces; // of a long config string
     receivedSnapshot_t snapshotRing[SNAPSHOT_RING_SIZE];
     bytes_t assembly;
     int32_t assemblySequence = 0;
-    std::optional<int32_t> nextBlock; // while downloading
     int32_t clock = 0;
 };

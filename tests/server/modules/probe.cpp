@@ -1,5 +1,6 @@
 // A game module for the server's tests: it prints its entry calls, passes chat on, counts moves, and makes any system
 // call on command. The cvar probe_filler gives it that many config strings of 100 characters, and as many entities.
+// With probe_bots it sets the bot library up, and never shuts it down. It refuses a userinfo that holds "refuse".
 #include "tests/server/modules/probe.h"
 
 #include "sample/common/module.h"
@@ -99,6 +100,9 @@ static void init()
     sysCall(GTRAP_SET_ENTITY_ARRAYS, memory.entities, MAX_ENTITIES, sizeof(sharedGameEntity_t), memory.clients,
             sizeof(probeClient_t));
 
+    if (sysCall(GTRAP_CVAR_GET_INT, "probe_bots"))
+        sysCall(GTRAP_BOTLIB_SETUP);
+
     for (int index = 0; index < sysCall(GTRAP_CVAR_GET_INT, "probe_filler"); index++) {
         line_t text;
         for (int part = 0; part < 25; part++)
@@ -112,7 +116,7 @@ static const char* connect(int slot, bool firstTime, bool isBot)
 {
     char userinfo[MAX_STRING_CHARS];
     sysCall(GTRAP_USERINFO_GET, slot, userinfo, sizeof userinfo);
-    if (contains(userinfo, "refuse") || (slot < 32 && (memory.refusedSlots >> slot & 1)))
+    if (contains(userinfo, "refuse"))
         return "not wanted";
     if (firstTime)
         memory.clients[slot] = {};

@@ -18,7 +18,6 @@ struct probeMemory_t {
     probeClient_t clients[MAX_CLIENTS];
 
     int32_t tracedEntries; // a bit for each entry call that is printed; from the cvar probe_trace
-    int32_t refusedSlots;  // a bit for each; also refused is a userinfo that holds "refuse"
 
     // The console command "probe_call" makes this system call. The marked words are offsets into this record.
     int32_t callWords[PROBE_CALL_WORDS];
