@@ -43,10 +43,17 @@ void SV_WarnOfOverflow(const serverClient_t& client)
     Com_Print("WARNING: msg overflowed for %s\n", client.name);
 }
 
-static void scrambleAndTransmit(serverClient_t& client, const msg_t& msg, const commandText_t& keyText)
+// For the sequence that the channel will use next.
+static byteSpan_t SV_ScrambleOutgoing(const serverClient_t& client, const msg_t& msg, const commandText_t& keyText)
 {
     NET_ScrambleServerMessage(msg, client.challenge, client.channel.outSequence, keyText.view());
-    Netchan_Transmit(client.channel, MSG_Contents(msg));
+    return MSG_Contents(msg);
+}
+
+static void SV_UnscrambleIncoming(serverClient_t& client, const msg_t& msg)
+{
+    NET_UnscrambleClientMessage(msg, client.challenge,
+                                [&](int32_t sequence) { return client.reliableCommand(sequence).c_str(); });
 }
 
 static zonePtr_t<unsentQueueEntry> takeOldestUnsent(serverClient_t& client)
@@ -67,7 +74,7 @@ static void SV_Netchan_TransmitNextFragment(serverClient_t& client)
     while (client.unsentQueue && !client.channel.sendingFragments) {
         Com_DevPrint("Netchan_TransmitNextFragment: popping a queued message for transmit\n");
         const zonePtr_t<unsentQueueEntry> entry = takeOldestUnsent(client);
-        scrambleAndTransmit(client, entry->msg, entry->keyText);
+        Netchan_Transmit(client.channel, SV_ScrambleOutgoing(client, entry->msg, entry->keyText));
         Com_DevPrint("%s", client.unsentQueue ? "Netchan_TransmitNextFragment: remaining queued message\n"
                                               : "Netchan_TransmitNextFragment: emptied queue\n");
     }
@@ -89,7 +96,7 @@ static void SV_Netchan_Transmit(serverClient_t& client, msg_t& msg)
 {
     MSG_WriteU8(msg, svc_end);
     if (!client.channel.sendingFragments) {
-        scrambleAndTransmit(client, msg, client.lastCommandText);
+        Netchan_Transmit(client.channel, SV_ScrambleOutgoing(client, msg, client.lastCommandText));
         return;
     }
     Com_DevPrint("SV_Netchan_Transmit: unsent fragments, stacked\n");
@@ -147,7 +154,6 @@ bool SV_ChannelReceive(serverClient_t& client, msg_t& msg)
 {
     if (!Netchan_Receive(client.channel, msg))
         return false;
-    NET_UnscrambleClientMessage(msg, client.challenge,
-                                [&](int32_t sequence) { return client.reliableCommand(sequence).c_str(); });
+    SV_UnscrambleIncoming(client, msg);
     return true;
 }

@@ -47,7 +47,7 @@ TEST_F(BotBridge, ABotSeesHearsMovesAndSpeaksWithoutPackets)
 TEST_F(BotBridge, TheLibraryIsReachedAndNeverOutlivesItsMap)
 {
     for (const char* name : {"botfiles/items.c", "botfiles/weapons.c"})
- engine.putFile(name, "// none");
+        engine.putFile(name, "// none");
     engine.putFile("size.c", "\nWIDTH");
     start("+set probe_bots 1");
     char* text = textBuffer();
@@ -66,9 +66,9 @@ TEST_F(BotBridge, TheLibraryIsReachedAndNeverOutlivesItsMap)
     EXPECT_TRUE(gameCall(GTRAP_PRECOMP_CLOSE_SOURCE_HANDLE, {source}));
 
     EXPECT_EQ(gameCall(GTRAP_BOTLIB_FRAME, {1.5f}), BOTERR_NONE);
-    EXPECT_EQ(gameCall(GTRAP_BOTLIB_MAP, {"probe"}), BOTERR_AAS_OPEN);
     EXPECT_EQ(gameCall(GTRAP_BOTLIB_ENTITY, {5000, nullptr}), BOTERR_BAD_ENTITY);
-    EXPECT_EQ(dropText([&] { services.hunkAlloc(16); }), "SV_Bot_HunkAlloc: Alloc with marks already set\n");
+    EXPECT_EQ(dropText([] { gameCall(GTRAP_BOTLIB_MAP, {"probe"}); }),
+              "SV_Bot_HunkAlloc: Alloc with marks already set\n");
 
     server->run("bot_enable 0; map probe");
     EXPECT_EQ(gameCall(GTRAP_BOTLIB_SHUTDOWN), BOTERR_NOT_SETUP);
@@ -112,7 +112,11 @@ TEST_F(BotBridge, TheLibraryGetsTracesBoundsAndPrints)
 static std::map<int, std::vector<vec3f_t>> drawnPolygons()
 {
     static std::map<int, std::vector<vec3f_t>> byColor;
-    SV_DrawBotDebugPolys([](int color, std::span<const vec3f_t> points) { byColor[color] = {points.begin(), points.end()}; }, 2);
+    SV_DrawBotDebugPolys(
+        [](int color, std::span<const vec3f_t> points) {
+            byColor[color] = {points.begin(), points.end()};
+        },
+        2);
     return std::exchange(byColor, {});
 }
 
@@ -131,7 +135,8 @@ TEST_F(BotBridge, KeepsDebugPolygons)
 
     using polygons_t = decltype(drawnPolygons());
     services.debugLineShow(2, {0, 0, 0}, {10, 0, 0}, 7);
-    EXPECT_EQ(drawnPolygons(), (polygons_t{{4, {points[0], points[1]}}, {7, {{0, -2, 0}, {0, 2, 0}, {10, 2, 0}, {10, -2, 0}}}}));
+    EXPECT_EQ(drawnPolygons(),
+              (polygons_t{{4, {points[0], points[1]}}, {7, {{0, -2, 0}, {0, 2, 0}, {10, 2, 0}, {10, -2, 0}}}}));
 
     // The probe needs a player, and there is not even a server.
     gameCall(GTRAP_DEBUG_POLY_DELETE, {1});

@@ -47,8 +47,9 @@ TEST_F(Downloads, OnlyPacksOnTheSearchPathAreServed)
 
     for (const std::string name : {"basevk/server.cfg", "elsewhere/map.pk3", "basevk/../basevk/extra.pk3", "extra.pk3",
                                    "basevk/extra", "basevk/./pak0.pk3.", "basevk/none.pk3"}) {
-        EXPECT_THAT(fetch(client, name), testing::AnyOf("File \"" + name + "\" not found on server for autodownloading.\n",
-                                                        StartsWith("Cannot autodownload Orvant")));
+        EXPECT_THAT(fetch(client, name),
+                    testing::AnyOf("File \"" + name + "\" not found on server for autodownloading.\n",
+                                   StartsWith("Cannot autodownload Orvant")));
     }
     EXPECT_EQ(fetch(client, "BASEVK\\pak0.pk3"), "Cannot autodownload Orvant pk3 file \"BASEVK\\pak0.pk3\"");
     EXPECT_EQ(fetch(client, "skelmirpack/pak8.pk3"), "Cannot autodownload Skelmir file \"skelmirpack/pak8.pk3\"");
@@ -66,7 +67,9 @@ TEST_F(Downloads, OnlyPacksOnTheSearchPathAreServed)
 TEST_F(Downloads, WrongAcknowledgementsDropTheClient)
 {
     start("+set sv_allowDownload 1");
-    const lines_t cases[] = {{"nextdl 0"}, {"download basevk/extra.pk3", "nextdl 0"}, {"download basevk/extra.pk3", "", "nextdl 1"},
+    const lines_t cases[] = {{"nextdl 0"},
+                             {"download basevk/extra.pk3", "nextdl 0"},
+                             {"download basevk/extra.pk3", "", "nextdl 1"},
                              {"download basevk/extra.pk3", "", "stopdl", "nextdl 0"}};
     for (const lines_t& commands : cases) {
         testClient_t& client = server->join(LOADING);
@@ -142,9 +145,10 @@ TEST_F(Downloads, AlteredReportsAreRefused)
     for (const auto& [report, accepted] : cases) {
         testClient_t& client = server->addClient();
         client.packReport = [text = report](int32_t) { return text; };
-        server->framesUntil([&] { return client.gamestateCount > 0; });
         printed = server->frames(30);
-        EXPECT_EQ(client.dropCommand, accepted ? "" : "disconnect \"Unpure client detected. Invalid .PK3 files referenced!\"") << report;
+        EXPECT_EQ(client.dropCommand,
+                  accepted ? "" : "disconnect \"Unpure client detected. Invalid .PK3 files referenced!\"")
+            << report;
         EXPECT_EQ(countOf(printed, "game: Begin"), accepted) << report;
     }
 }

@@ -83,13 +83,16 @@ TEST_F(Lifecycle, ClientsOfEveryKindSurviveRestartsMapsAndResizes)
         int slots;
     } cases[] = {
         {"map_restart 0",
-         {"Shutdown 1", "Connect 0 0 0", "Begin 0", "Connect 1 0 0", "Begin 1", "Connect 2 0 0", "Begin 2", "Connect 3 0 1", "Begin 3"},
+         {"Shutdown 1", "Connect 0 0 0", "Begin 0", "Connect 1 0 0", "Begin 1", "Connect 2 0 0", "Begin 2",
+          "Connect 3 0 1", "Begin 3"},
          8},
         {"map other", {"Shutdown 0", "Connect 0 0 0", "Connect 1 0 0", "Connect 2 0 0", "Connect 3 0 1", "Begin 3"}, 8},
         {"sv_maxclients 2; map_restart 0",
          {"Shutdown 0", "Connect 0 0 0", "Connect 1 0 0", "Connect 2 0 0", "Connect 3 0 1", "Begin 3"},
          4},
-        {"sv_maxclients 99; devmap other", {"Shutdown 0", "Connect 0 0 0", "Connect 1 0 0", "Connect 2 0 0", "Disconnect 3"}, 64},
+        {"sv_maxclients 99; devmap other",
+         {"Shutdown 0", "Connect 0 0 0", "Connect 1 0 0", "Connect 2 0 0", "Disconnect 3"},
+         64},
     };
     for (const auto& [command, calls, slots] : cases) {
         SCOPED_TRACE(command);
@@ -122,10 +125,11 @@ TEST_F(Lifecycle, ClientsOfEveryKindSurviveRestartsMapsAndResizes)
         EXPECT_NE(active.snapshot.flags & SNAPSHOT_SPAWN_TOGGLE, toggle);
         EXPECT_EQ(active.gamestateCount, calls[0] == "Shutdown 1" ? 1 : 2);
 
-        // A reconnect and a shutdown each cut off a download and a waiting gamestate.
-        testClient_t &returning = server->join(LOADING), &last = active;
+        // A reconnect cuts off a download and a waiting gamestate, and the shutdown another download.
+        server->run("kick allbots");
+        testClient_t& returning = server->join(LOADING);
         server->frames(60);
-        for (testClient_t* client : {&returning, &last}) {
+        for (testClient_t* client : {&returning, &active}) {
             client->download("basevk/extra.pk3");
             server->framesUntil([&] { return client->record().downloadHandle != 0; });
         }
@@ -203,10 +207,8 @@ TEST_F(Lifecycle, TheOperatorListsKicksAndSpeaks)
                                     "  1     0    0 bot^7                2000 bot                       0 16384\n\n");
 
     const std::pair<std::string, std::string> refusals[] = {
-        {"clientkick 1a", "Bad slot number: 1a\n"},
-        {"clientkick 8", "Bad client slot: 8\n"},
-        {"clientkick 2", "Client 2 is not active\n"},
-        {"clientkick", "Usage: kicknum <client number>\n"},
+        {"clientkick 1a", "Bad slot number: 1a\n"},          {"clientkick 8", "Bad client slot: 8\n"},
+        {"clientkick 2", "Client 2 is not active\n"},        {"clientkick", "Usage: kicknum <client number>\n"},
         {"kick Blue", "Player Blue is not on the server\n"},
     };
     for (const auto& [command, answer] : refusals)

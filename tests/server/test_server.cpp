@@ -93,7 +93,7 @@ std::string testServer_t::framesUntil(const std::function<bool()>& condition, in
     std::string printed;
     while (!condition()) {
         if (limit-- == 0)
-            throw std::runtime_error("waited in vain, while the server printed:\n" + printed);
+            throw std::runtime_error("waited in vain, while the server printed:\n" + printed.substr(0, 2000));
         printed += frames();
     }
     return printed;
