@@ -1,0 +1,198 @@
+#include "botlib/ai/chat/match.h"
+
+#include "botlib/ai/chat.h"
+#include "botlib/ai/chat/words.h"
+#include "botlib/services.h"
+#include "core/pattern.h"
+#include "core/text.h"
+
+namespace {
+
+struct matchTemplate_t {
+    int context, type, subtype;
+    matchPieces_t pieces;
+};
+
+using matchTemplates_t = botVector_t<matchTemplate_t>;
+
+} // namespace
+
+static botLasting_t<matchTemplates_t> templates;
+
+static bool readVariable(chatReader_t& reader, matchPiece_t& piece, bool& variablePending)
+{
+    if (reader.token.intvalue >= MAX_MATCH_VARIABLES) {
+        Src_Error(reader.source(), "can't have more than %d match variables\n", MAX_MATCH_VARIABLES);
+        return false;
+    }
+    if (std::exchange(variablePending, true)) {
+        Src_Error(reader.source(), "not allowed to have adjacent variables\n");
+        return false;
+    }
+    piece.variable = static_cast<int>(reader.token.intvalue);
+    return reader.reserveRecord();
+}
+
+static bool readAlternatives(chatReader_t& reader, matchPiece_t& piece, bool& variablePending)
+{
+    for (auto text = reader.keep(Tok_StripQuotes(reader.token.text)); text; text = reader.expectString()) {
+        piece.alternatives.push_back(std::move(*text));
+        if (!reader.accept("|")) {
+            // A choice that may be empty does not keep two variables apart.
+            variablePending &= std::ranges::any_of(piece.alternatives, &botString_t::empty);
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool readPiece(chatReader_t& reader, matchPiece_t& piece, bool& variablePending)
+{
+    if (!reader.expectAny())
+        return false;
+    if (reader.token.matches(TOK_NUMBER, NUM_INTEGER))
+        return readVariable(reader, piece, variablePending);
+    if (reader.token.type == TOK_STRING)
+        return readAlternatives(reader, piece, variablePending);
+    Src_Error(reader.source(), "invalid token %s\n", reader.token.text.c_str());
+    return false;
+}
+
+std::optional<matchPieces_t> BotParsePieces(chatReader_t& reader, std::string_view closingText)
+{
+    matchPieces_t pieces;
+    bool variablePending = false;
+    while (readPiece(reader, pieces.emplace_back(), variablePending)) {
+        if (reader.accept(closingText))
+            return pieces;
+        if (!reader.expect(","))
+            break;
+    }
+    return std::nullopt;
+}
+
+static bool readInteger(chatReader_t& reader, int& value)
+{
+    const bool found = reader.expect(TOK_NUMBER, NUM_INTEGER);
+    value = static_cast<int>(reader.token.intvalue);
+    return found;
+}
+
+static bool readTemplate(chatReader_t& reader, matchTemplate_t& pattern)
+{
+    auto pieces = BotParsePieces(reader, "=");
+    if (!pieces)
+        return false;
+    pattern.pieces = std::move(*pieces);
+    return reader.expect("(") && readInteger(reader, pattern.type) && reader.expect(",") &&
+           readInteger(reader, pattern.subtype) && reader.expect(")") && reader.expect(";");
+}
+
+static bool readBlock(chatReader_t& reader, matchTemplates_t& patterns)
+{
+    if (!reader.token.matches(TOK_NUMBER, NUM_INTEGER)) {
+        Src_Error(reader.source(), "expected integer, found %s\n", reader.token.text.c_str());
+        return false;
+    }
+    const auto context = static_cast<int>(reader.token.intvalue);
+    if (!reader.expect("{"))
+        return false;
+    while (reader.next() && !reader.token.is(PUNCT_CLOSE_BRACE)) {
+        Src_UnreadLast(reader.source());
+        if (!readTemplate(reader, patterns.emplace_back(matchTemplate_t{context})))
+            return false;
+    }
+    return true;
+}
+
+void BotLoadMatchTemplates(const char* fileName)
+{
+    chatReader_t reader(fileName);
+    if (!reader)
+        return;
+    matchTemplates_t patterns;
+    while (reader.next()) {
+        if (!readBlock(reader, patterns))
+            return;
+    }
+    templates.value = std::move(patterns);
+    BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", fileName);
+}
+
+void BotFreeMatchTemplates()
+{
+    templates.value = matchTemplates_t();
+}
+
+// A variable that is pending takes whatever lies before the next string; without one, the string must come at once.
+static bool takeAlternative(const matchPiece_t& piece, std::string_view& rest, bot_matchvar_t*& pending)
+{
+    for (const botString_t& text : piece.alternatives) {
+        if (text.empty())
+            return true;
+        const size_t at = pending ? Com_FindText(rest, text, false) : VK_StartsWithNoCase(rest, text) ? 0 : NOT_FOUND;
+        if (at == NOT_FOUND)
+            continue;
+        if (pending)
+            std::exchange(pending, nullptr)->length = static_cast<int32_t>(at);
+        rest.remove_prefix(at + text.size());
+        return true;
+    }
+    return false;
+}
+
+bool BotMatchPieces(const matchPieces_t& pieces, bot_matchresult_t& match)
+{
+    std::string_view rest = match.string;
+    bot_matchvar_t* pending = nullptr;
+    for (const matchPiece_t& piece : pieces) {
+        if (piece.variable) {
+            pending = &match.variables[*piece.variable];
+            pending->offset = static_cast<int8_t>(rest.data() - match.string);
+        } else if (!takeAlternative(piece, rest, pending)) {
+            return false;
+        }
+    }
+    if (pending)
+        pending->length = static_cast<int32_t>(rest.size());
+    return pending || rest.empty();
+}
+
+bool BotMatchTemplates(const char* text, bot_matchresult_t* match, int context)
+{
+    if (!text || !match)
+        return false;
+    const std::string_view line = std::string_view(text).substr(0, MAX_CHAT_CHARS - 1);
+    VK_strncpyz(match->string, line.substr(0, line.find_last_not_of('\n') + 1));
+
+    for (const matchTemplate_t& pattern : templates.value) {
+        if (!(pattern.context & context))
+            continue;
+        for (bot_matchvar_t& variable : match->variables)
+            variable.offset = -1;
+        if (BotMatchPieces(pattern.pieces, *match)) {
+            match->type = pattern.type;
+            match->subtype = pattern.subtype;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view BotVariableText(const bot_matchresult_t& match, int number)
+{
+    const bot_matchvar_t& variable = match.variables[number];
+    const std::string_view text = VK_FieldText(match.string);
+    if (variable.offset < 0 || variable.offset > std::ssize(text) || variable.length < 0)
+        return {};
+    return text.substr(static_cast<size_t>(variable.offset), static_cast<size_t>(variable.length));
+}
+
+void BotMatchVariable(const bot_matchresult_t* match, int number, std::span<char> buffer)
+{
+    const bool inRange = number >= 0 && number < MAX_MATCH_VARIABLES;
+    if (!inRange)
+        BotLibPrint(BOTPRINT_FATAL, "BotMatchVariable: variable out of range\n");
+    BotLibCopyText(buffer,
+                   fixedText_t<MAX_CHAT_CHARS>(inRange && match ? BotVariableText(*match, number) : "").c_str());
+}

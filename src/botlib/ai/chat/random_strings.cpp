@@ -1,0 +1,64 @@
+#include "botlib/ai/chat/random_strings.h"
+
+#include "botlib/ai/chat/reader.h"
+#include "botlib/services.h"
+#include "core/random.h"
+
+namespace {
+
+struct randomGroup_t {
+    botString_t name;
+    botVector_t<botString_t> strings;
+};
+
+using randomGroups_t = botVector_t<randomGroup_t>;
+
+} // namespace
+
+static botLasting_t<randomGroups_t> randomStrings;
+
+static bool readGroup(chatReader_t& reader, randomGroups_t& groups)
+{
+    if (reader.token.type != TOK_NAME) {
+        Src_Error(reader.source(), "unknown random %s", reader.token.text.c_str());
+        return false;
+    }
+    auto name = reader.keep(reader.token.text);
+    auto strings = name && reader.expect("=") && reader.expect("{") ? reader.readMessages() : std::nullopt;
+    if (strings)
+        groups.push_back({std::move(*name), std::move(*strings)});
+    return strings.has_value();
+}
+
+void BotLoadRandomStrings(const char* fileName)
+{
+    chatReader_t reader(fileName);
+    if (!reader)
+        return;
+    randomGroups_t groups;
+    while (reader.next()) {
+        if (!readGroup(reader, groups))
+            return;
+    }
+    randomStrings.value = std::move(groups);
+    BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", fileName);
+}
+
+void BotFreeRandomStrings()
+{
+    randomStrings.value = randomGroups_t();
+}
+
+size_t BotRandomIndex(size_t count)
+{
+    return std::min(static_cast<size_t>(com_random.nextFraction() * static_cast<float>(count)), count - 1);
+}
+
+const char* BotRandomString(std::string_view name)
+{
+    for (const randomGroup_t& group : randomStrings.value) {
+        if (group.name == name)
+            return group.strings.empty() ? nullptr : group.strings[BotRandomIndex(group.strings.size())].c_str();
+    }
+    return nullptr;
+}

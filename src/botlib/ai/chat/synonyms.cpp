@@ -1,0 +1,196 @@
+#include "botlib/ai/chat/synonyms.h"
+
+#include "botlib/ai/chat.h"
+#include "botlib/ai/chat/reader.h"
+#include "botlib/ai/chat/words.h"
+#include "botlib/services.h"
+#include "core/random.h"
+#include "core/text.h"
+
+constexpr size_t MAX_CONTEXT_LEVELS = 32;
+
+namespace {
+
+struct synonym_t {
+    botString_t text;
+    float weight;
+};
+
+struct synonymGroup_t {
+    int context;
+    float totalWeight;
+    botVector_t<synonym_t> entries;
+
+    const botString_t& canonical() const { return entries[0].text; }
+    std::span<const synonym_t> others() const { return std::span(entries).subspan(1); }
+};
+
+using synonymGroups_t = botVector_t<synonymGroup_t>;
+
+// The numbers of the blocks that are open round a group.
+struct contextStack_t {
+    std::vector<int> levels;
+    int bits = 0;
+
+    bool open(chatReader_t& reader)
+    {
+        if (levels.size() == MAX_CONTEXT_LEVELS) {
+            Src_Error(reader.source(), "more than 32 context levels");
+            return false;
+        }
+        levels.push_back(static_cast<int>(reader.token.intvalue));
+        bits |= levels.back();
+        return reader.expect("{");
+    }
+
+    bool close(chatReader_t& reader)
+    {
+        if (levels.empty()) {
+            Src_Error(reader.source(), "too many }");
+            return false;
+        }
+        bits &= ~levels.back();
+        levels.pop_back();
+        return true;
+    }
+};
+
+} // namespace
+
+static botLasting_t<synonymGroups_t> synonyms;
+
+static bool readEntry(chatReader_t& reader, synonymGroup_t& group)
+{
+    auto text = reader.expect("(") ? reader.expectString() : std::nullopt;
+    if (!text)
+        return false;
+    if (text->empty()) {
+        Src_Error(reader.source(), "empty string");
+        return false;
+    }
+    if (!reader.expect(",") || !reader.expect(TOK_NUMBER))
+        return false;
+    group.entries.push_back({std::move(*text), static_cast<float>(reader.token.floatvalue)});
+    group.totalWeight += group.entries.back().weight;
+    return reader.expect(")");
+}
+
+static bool readGroup(chatReader_t& reader, synonymGroup_t& group)
+{
+    while (readEntry(reader, group)) {
+        if (reader.accept("]")) {
+            if (group.entries.size() < 2)
+                Src_Error(reader.source(), "synonym must have at least two entries\n");
+            return group.entries.size() >= 2;
+        }
+        if (!reader.expect(","))
+            break;
+    }
+    return false;
+}
+
+static bool readItem(chatReader_t& reader, contextStack_t& contexts, synonymGroups_t& groups)
+{
+    const scriptToken_t& token = reader.token;
+    if (token.type == TOK_NUMBER)
+        return contexts.open(reader);
+    if (token.is(PUNCT_CLOSE_BRACE))
+        return contexts.close(reader);
+    if (token.is(PUNCT_OPEN_BRACKET))
+        return readGroup(reader, groups.emplace_back(synonymGroup_t{contexts.bits}));
+    if (token.type == TOK_PUNCTUATION)
+        Src_Error(reader.source(), "unexpected %s", token.text.c_str());
+    return token.type != TOK_PUNCTUATION;
+}
+
+void BotLoadSynonyms(const char* fileName)
+{
+    chatReader_t reader(fileName);
+    if (!reader)
+        return;
+    synonymGroups_t groups;
+    contextStack_t contexts;
+    while (reader.next()) {
+        if (!readItem(reader, contexts, groups))
+            return;
+    }
+    if (!contexts.levels.empty()) {
+        Src_Error(reader.source(), "missing }");
+        return;
+    }
+    synonyms.value = std::move(groups);
+    BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", fileName);
+}
+
+void BotFreeSynonyms()
+{
+    synonyms.value = synonymGroups_t();
+}
+
+static void replaceAllBy(std::span<char> buffer, const synonymGroup_t& group, const synonym_t& chosen)
+{
+    for (const synonym_t& entry : group.entries) {
+        if (&entry != &chosen)
+            BotReplaceWords(buffer, entry.text, chosen.text);
+    }
+}
+
+void BotApplySynonyms(std::span<char> buffer, int context)
+{
+    if (VK_FieldText(buffer).size() == buffer.size())
+        return;
+    for (const synonymGroup_t& group : synonyms.value) {
+        if (group.context & context)
+            replaceAllBy(buffer, group, group.entries[0]);
+    }
+}
+
+static const synonym_t* pickByWeight(const synonymGroup_t& group)
+{
+    const float drawn = com_random.nextFraction() * group.totalWeight;
+    if (drawn == 0)
+        return nullptr;
+    float sum = 0;
+    for (const synonym_t& entry : group.entries) {
+        sum += entry.weight;
+        if (sum > drawn)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void BotApplyWeightedSynonyms(std::span<char> buffer, int context)
+{
+    for (const synonymGroup_t& group : synonyms.value) {
+        if (const synonym_t* chosen = group.context & context ? pickByWeight(group) : nullptr)
+            replaceAllBy(buffer, group, *chosen);
+    }
+}
+
+static void makeCanonicalAt(std::span<char> buffer, size_t position, int context)
+{
+    const std::string_view text = buffer.data();
+    for (const synonymGroup_t& group : synonyms.value) {
+        if (!(group.context & context) || BotWordStandsAt(text, position, group.canonical()))
+            continue;
+        for (const synonym_t& entry : group.others()) {
+            if (BotWordStandsAt(text, position, entry.text)) {
+                BotReplaceAt(buffer, position, entry.text.size(), group.canonical());
+                return;
+            }
+        }
+    }
+}
+
+void BotApplyReplySynonyms(std::span<char> buffer, int context)
+{
+    for (size_t position = 0; buffer[position];) {
+        if (!VK_isblank(buffer[position]))
+            makeCanonicalAt(buffer, position, context);
+        // At least one character, since a canonical form may begin with a blank.
+        if (VK_isblank(buffer[position++]))
+            continue;
+        while (!VK_isblank(buffer[position]))
+            position++;
+    }
+}
