@@ -24,6 +24,14 @@ botError_t botFixture_t::loadNavigation(const std::string& name, std::span<const
     return bots.BotLoadMap(name.c_str());
 }
 
+botError_t botFixture_t::loadBareMap(const std::string& name, const mapDescription_t& map,
+                                     const navigationOptions_t& options)
+{
+    const navigableMap_t files = writeNavigableMap(map, options);
+    loadCollisionMap(name, files.bsp);
+    return loadNavigation(name, files.aas);
+}
+
 void botFixture_t::runFrame(float seconds)
 {
     time += seconds;

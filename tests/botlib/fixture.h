@@ -4,6 +4,7 @@
 #include "tests/botlib/host.h"
 #include "tests/support/printers.h"
 #include "tests/support/scripted/engine.h"
+#include "tools/navigation/navigation_writer.h"
 
 #include <gmock/gmock.h>
 
@@ -21,6 +22,10 @@ protected:
 
     // Writes maps/<name>.aas and has the library load it.
     botError_t loadNavigation(const std::string& name, std::span<const uint8_t> aas);
+
+    // Both of the above from one description. The links and clusters are computed in the frames that follow.
+    botError_t loadBareMap(const std::string& name, const mapDescription_t& map,
+                           const navigationOptions_t& options = {});
 
     void runFrame(float seconds = 0.1f);
 

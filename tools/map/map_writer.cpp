@@ -122,6 +122,11 @@ static bspVisibility_t visibilityOf(const std::vector<mapCluster_t>& clusters)
     return {count, rowBytes, rows};
 }
 
+std::string pointText(const vec3f_t& point)
+{
+    return std::to_string(point.x) + ' ' + std::to_string(point.y) + ' ' + std::to_string(point.z);
+}
+
 static std::string entityText(const mapEntity_t& entity)
 {
     std::string text = "{\n";
@@ -135,7 +140,7 @@ static std::string entitiesText(const mapDescription_t& map)
     mapEntity_t world = map.worldKeys;
     world.emplace("classname", "worldspawn");
     if (const vec3f_t size = map.lighting.gridSize.value_or(BSP_DEFAULT_GRID_SIZE); size != BSP_DEFAULT_GRID_SIZE)
-        world.emplace("gridsize", std::to_string(size.x) + ' ' + std::to_string(size.y) + ' ' + std::to_string(size.z));
+        world.emplace("gridsize", pointText(size));
 
     std::string text = entityText(world);
     for (const mapEntity_t& entity : map.entities)

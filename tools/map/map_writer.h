@@ -82,6 +82,9 @@ struct mapLighting_t {
 
 using mapEntity_t = std::map<std::string, std::string>;
 
+// As the value of a key such as "origin".
+std::string pointText(const vec3f_t& point);
+
 struct mapDescription_t {
     mapModel_t world;
     std::vector<mapModel_t> models;     // the inline models "*1", "*2", ...
