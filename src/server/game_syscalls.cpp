@@ -32,15 +32,24 @@ static void writeFile(std::span<const uint8_t> buffer, fsHandle_t handle)
 static vmSyscalls_t engineCalls()
 {
     return {
-        {GTRAP_PRINT_TEXT, VMSys_Print},         {GTRAP_FATAL_ERROR, VMSys_Error},
-        {GTRAP_GET_MSEC, Sys_ClockMsec},         {GTRAP_LOCAL_TIME, Com_WallClock},
-        {GTRAP_CVAR_CREATE, VMSys_CvarRegister}, {GTRAP_CVAR_REFRESH, Cvar_Update},
-        {GTRAP_CVAR_ASSIGN, VMSys_CvarSet},      {GTRAP_CVAR_GET_INT, Cvar_IntOf},
-        {GTRAP_CVAR_GET_STRING, Cvar_CopyText},  {GTRAP_ARG_COUNT, Cmd_ArgCount},
-        {GTRAP_ARG_STRING, Cmd_CopyArg},         {GTRAP_EXEC_COMMAND_TEXT, [](execWhen_t when, vmOptionalText_t text) { Cbuf_ExecuteText(when, text); }},
-        {GTRAP_FILE_OPEN, FSH_FOpenFile},        {GTRAP_FILE_READ, readFile},
-        {GTRAP_FILE_WRITE, writeFile},           {GTRAP_FILE_CLOSE, FS_CloseForModule},
-        {GTRAP_FILE_SEEK, FS_SeekForModule},     {GTRAP_FILE_LIST, FS_FileListToBuffer},
+        {GTRAP_PRINT_TEXT, VMSys_Print},
+        {GTRAP_FATAL_ERROR, VMSys_Error},
+        {GTRAP_GET_MSEC, Sys_ClockMsec},
+        {GTRAP_LOCAL_TIME, Com_WallClock},
+        {GTRAP_CVAR_CREATE, VMSys_CvarRegister},
+        {GTRAP_CVAR_REFRESH, Cvar_Update},
+        {GTRAP_CVAR_ASSIGN, VMSys_CvarSet},
+        {GTRAP_CVAR_GET_INT, Cvar_IntOf},
+        {GTRAP_CVAR_GET_STRING, Cvar_CopyText},
+        {GTRAP_ARG_COUNT, Cmd_ArgCount},
+        {GTRAP_ARG_STRING, Cmd_CopyArg},
+        {GTRAP_EXEC_COMMAND_TEXT, [](execWhen_t when, vmOptionalText_t text) { Cbuf_ExecuteText(when, text); }},
+        {GTRAP_FILE_OPEN, FSH_FOpenFile},
+        {GTRAP_FILE_READ, readFile},
+        {GTRAP_FILE_WRITE, writeFile},
+        {GTRAP_FILE_CLOSE, FS_CloseForModule},
+        {GTRAP_FILE_SEEK, FS_SeekForModule},
+        {GTRAP_FILE_LIST, FS_FileListToBuffer},
     };
 }
 

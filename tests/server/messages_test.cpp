@@ -44,12 +44,12 @@ TEST_F(Messages, MatchPacketsWorkedOutByHand)
     client.peer.send(request);
     EXPECT_THAT(entryCalls(server->frames()), ElementsAre("Command 0 hi", "Think 0 50 34"));
 
-    bytes_t answer = packBits("11011 01 01 01"                      // command 1 has run
-                              "111111  01 1010010 01 01"            // a snapshot at time 0x1000
-                              "01  10000101  11011 1111010"         // no delta, flags 4, only area 0 in view
-                              "0001001  1 11110111 01 01 01"        // two rows of the player: command time 50,
-                              "1 0 00111 11110110  0"               // x -100 as 3996; no arrays
-                              "11 001001  10101");                  // no entities; the end
+    bytes_t answer = packBits("11011 01 01 01"               // command 1 has run
+                              "111111  01 1010010 01 01"     // a snapshot at time 0x1000
+                              "01  10000101  11011 1111010"  // no delta, flags 4, only area 0 in view
+                              "0001001  1 11110111 01 01 01" // two rows of the player: command time 50,
+                              "1 0 00111 11110110  0"        // x -100 as 3996; no arrays
+                              "11 001001  10101");           // no entities; the end
     const auto sequence = static_cast<uint8_t>(client.record().channel.outSequence - 1);
     const uint8_t keyedByHi[] = {'h', 'h' ^ 'i' << 1, 'i' << 1, 0};
     for (size_t index = 4; index < answer.size(); index++)
@@ -134,7 +134,8 @@ TEST_F(Messages, BadMessagesCostOnlyTheirSender)
     }
     client.lastServerCommand = 0;
 
-    EXPECT_THAT(answerTo({clc_reliableCommand, 4, 0, 0, 0, 'x', 0}), HasSubstr("Client player lost 3 clientCommands\n"));
+    EXPECT_THAT(answerTo({clc_reliableCommand, 4, 0, 0, 0, 'x', 0}),
+                HasSubstr("Client player lost 3 clientCommands\n"));
     client.receive();
     EXPECT_EQ(client.dropCommand, "disconnect \"Lost reliable commands\"");
 }

@@ -58,7 +58,8 @@ TEST_F(Snapshots, EqualTheServersStateThroughLossAndReordering)
             bool same = snapshot.entities.size() + 1 == world.inView.size() &&
                         !std::memcmp(&snapshot.player, &world.players[client.slot], offsetof(netPlayerState_t, ping));
             for (const netEntityState_t& state : world.inView)
-                same = same && (state.entityNumber == client.slot || !std::memcmp(&state, &received++->second, sizeof state));
+                same = same &&
+                       (state.entityNumber == client.slot || !std::memcmp(&state, &received++->second, sizeof state));
             checked++;
             deltas += snapshot.deltaDistance > 1;
             wrong += !same;
@@ -72,14 +73,17 @@ TEST_F(Snapshots, EqualTheServersStateThroughLossAndReordering)
     for (int frame = 0; frame < FRAMES; frame++) {
         for (int change = 0; change < 6; change++) {
             const vec3f_t offset = {static_cast<float>(below(80)), static_cast<float>(below(8000)) / 99, 0};
-            sharedGameEntity_t& mover = server->place(FIRST_MOVER + below(MOVERS), (below(4) ? IN_WEST_ROOM : IN_CLOSET) + offset);
+            sharedGameEntity_t& mover =
+                server->place(FIRST_MOVER + below(MOVERS), (below(4) ? IN_WEST_ROOM : IN_CLOSET) + offset);
             mover.state.event = below(1024);
             mover.state.frame = below(3);
             if (below(8) == 0)
                 SV_UnlinkEntity(mover);
         }
         for (testClient_t& client : server->clients) {
-            client.input = {.angleShorts = {0, below(65536)}, .buttonBits = below(4), .moveForward = static_cast<int8_t>(frame % 2 ? 9 : -9)};
+            client.input = {.angleShorts = {0, below(65536)},
+                            .buttonBits = below(4),
+                            .moveForward = static_cast<int8_t>(frame % 2 ? 9 : -9)};
             probe().clients[client.slot].player.PS_STATS[below(16)] = below(1000) - 500;
             if (below(100) == 0)
                 client.command("count " + std::to_string(commandsSent++));

@@ -114,7 +114,8 @@ TEST_P(GameCallsInEachMode, DoArithmetic)
     EXPECT_EQ(*vector, (vec3f_t{0, -1, 0}));
     gameCall(GTRAP_PERPENDICULAR, {vector, vec3f_t{0, 0, 1}});
     EXPECT_EQ(*vector, (vec3f_t{1, 0, 0}));
-    axis3_t *swap = inProbe(axis3_t{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}}), *matrix = inProbe(axis3_t{{{1, 2, 3}, {4, 5, 6}}});
+    axis3_t *swap = inProbe(axis3_t{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}}),
+            *matrix = inProbe(axis3_t{{{1, 2, 3}, {4, 5, 6}}});
     gameCall(GTRAP_MATRIX_PRODUCT, {swap, matrix, matrix});
     EXPECT_EQ(*matrix, (axis3_t{{{4, 5, 6}, {1, 2, 3}}}));
 

@@ -12,7 +12,8 @@ protected:
     vec3f_t anywhere() { return {between(-990, 990), between(-500, 500), between(10, 240)}; }
     bounds_t anyBox(float size)
     {
-        return {{-between(0, size), -between(0, size), -between(0, size)}, {between(1, size), between(1, size), between(1, size)}};
+        return {{-between(0, size), -between(0, size), -between(0, size)},
+                {between(1, size), between(1, size), between(1, size)}};
     }
 
     void scatter(int number)
@@ -40,7 +41,8 @@ protected:
 
 static cmHandle_t modelOf(const entityLink_t& link)
 {
-    return link.isBrushModel ? CM_InlineModel(1) : CM_BoundsToTempModel({link.mins, link.maxs}, link.serverFlags & SVF_USECAPSULE);
+    return link.isBrushModel ? CM_InlineModel(1)
+                             : CM_BoundsToTempModel({link.mins, link.maxs}, link.serverFlags & SVF_USECAPSULE);
 }
 
 TEST_F(World, QueriesAmongAThousandEntitiesEqualBruteForce)
@@ -52,14 +54,16 @@ TEST_F(World, QueriesAmongAThousandEntitiesEqualBruteForce)
     int entityHits = 0, solidStarts = 0;
     for (int query = 0; query < 300; query++) {
         const vec3f_t start = anywhere(), end = query % 2 ? anywhere() : start + anyBox(60).mins;
-        const sweep_t sweep = {start, end, query % 3 ? anyBox(16) : bounds_t{}, CONTENTS_SOLID | CONTENTS_BODY, query % 6 == 1};
+        const sweep_t sweep = {start, end, query % 3 ? anyBox(16) : bounds_t{}, CONTENTS_SOLID | CONTENTS_BODY,
+                               query % 6 == 1};
         const int skip = query % 4 ? static_cast<int>(random() % 8) : ENTITYNUM_NONE;
         const int skipOwner = probe().entities[skip].link.ownerNum;
         const bounds_t area = {start + anyBox(300).mins, start + anyBox(300).maxs};
 
         std::vector<int32_t> inArea;
         int32_t contents = CM_ContentsAtPoint(start, WORLD_HANDLE);
-        const float worldFraction = CM_TraceBox(start, end, sweep.box, WORLD_HANDLE, sweep.contentMask, sweep.capsule).fraction;
+        const float worldFraction =
+            CM_TraceBox(start, end, sweep.box, WORLD_HANDLE, sweep.contentMask, sweep.capsule).fraction;
         std::map<int, float> hits = {{worldFraction < 1 ? ENTITYNUM_WORLD : ENTITYNUM_NONE, worldFraction}};
         bool startSolid = false;
         for (int number = 0; number < COUNT; number++) {
@@ -71,11 +75,13 @@ TEST_F(World, QueriesAmongAThousandEntitiesEqualBruteForce)
             if (number != skip && Bounds_Overlap({link.absMin, link.absMax}, {start, start}))
                 contents |= CM_ContentsAtPointMoved(start, modelOf(link), link.currentOrigin, link.currentAngles);
 
-            const bool related = number == skip || link.ownerNum == skip || (link.ownerNum == skipOwner && skipOwner != ENTITYNUM_NONE);
+            const bool related =
+                number == skip || link.ownerNum == skip || (link.ownerNum == skipOwner && skipOwner != ENTITYNUM_NONE);
             if ((skip != ENTITYNUM_NONE && related) || link.contents == CONTENTS_WATER)
                 continue;
-            const traceResult_t trace = CM_TraceBoxMoved(start, end, sweep.box, modelOf(link), sweep.contentMask, link.currentOrigin,
-                                                         link.isBrushModel ? link.currentAngles : vec3f_t{}, sweep.capsule);
+            const traceResult_t trace =
+                CM_TraceBoxMoved(start, end, sweep.box, modelOf(link), sweep.contentMask, link.currentOrigin,
+                                 link.isBrushModel ? link.currentAngles : vec3f_t{}, sweep.capsule);
             startSolid |= trace.startSolid;
             if (trace.fraction < 1)
                 hits[number] = trace.fraction;
@@ -90,7 +96,8 @@ TEST_F(World, QueriesAmongAThousandEntitiesEqualBruteForce)
 
         // Entities that are hit equally soon may stand for each other.
         const traceResult_t trace = SV_TraceWorld(sweep, skip);
-        EXPECT_EQ(trace.fraction, std::ranges::min_element(hits, {}, [](const auto& hit) { return hit.second; })->second);
+        EXPECT_EQ(trace.fraction,
+                  std::ranges::min_element(hits, {}, [](const auto& hit) { return hit.second; })->second);
         EXPECT_THAT(hits, Contains(testing::Pair(trace.entityNum, trace.fraction)));
         if (trace.fraction > 0 && startSolid) {
             EXPECT_TRUE(trace.startSolid);
@@ -132,7 +139,10 @@ TEST_F(World, LinkingPacksTheSolidAndWidensTheBounds)
     server->place(72, {900, 400, 100});
     EXPECT_THAT(engine.run("sectorlist"), StartsWith("sector 0: 2 entities\nsector 1: 0 entities\n"));
     int32_t list[2];
-    EXPECT_EQ(printedBy([&] { SV_AreaEntities({{-999, -999, 0}, {999, 999, 999}}, list); }), "SV_AreaEntities: MAXCOUNT\n");
+    EXPECT_EQ(printedBy([&] {
+                  SV_AreaEntities({{-999, -999, 0}, {999, 999, 999}}, list);
+              }),
+              "SV_AreaEntities: MAXCOUNT\n");
     EXPECT_THAT(list, ElementsAre(71, 70));
 }
 

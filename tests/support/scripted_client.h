@@ -94,7 +94,7 @@ public:
     int32_t challenge = 0, checksumFeed = 0, serverId = 0, lastMessage = 0, lastServerCommand = 0;
     int32_t outSequence = 1;
     std::optional<int32_t> nextBlock; // while downloading
-    std::vector<inputCmd_t> moves; // all that were made
+    std::vector<inputCmd_t> moves;    // all that were made
 
 private:
     void handleReply(const std::string& text);
