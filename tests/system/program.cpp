@@ -31,12 +31,12 @@ const std::string& testDisplay()
     return entry;
 }
 
-static words_t commandFor(build_t build, const gameRoot_t& root, const words_t& arguments)
+static words_t commandFor(build_t build, const std::string& name, const gameRoot_t& root, const words_t& arguments)
 {
     std::filesystem::remove(root.path() / LOG_NAME);
-    words_t command = {buildDirectory(build) / "brakk"};
+    words_t command = {buildDirectory(build) / name};
     if (build == build_t::windows)
-        command = {SOURCE_DIRECTORY "/scripts/lib/wine", buildDirectory(build) / "brakk.exe"};
+        command = {SOURCE_DIRECTORY "/scripts/lib/wine", buildDirectory(build) / (name + ".exe")};
     command.insert(command.end(), {"+set", "fs_basepath", root.path(), "+set", "fs_game", "basevk"});
     command.insert(command.end(), {"+set", "logfile", "1", "+set", "net_ip", "127.0.0.1"});
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -51,8 +51,9 @@ static words_t environmentFor(build_t build, words_t environment)
     return environment;
 }
 
-program_t::program_t(const gameRoot_t& root, const words_t& arguments, const words_t& environment, build_t build)
-    : process_t(commandFor(build, root, arguments), environmentFor(build, environment)), gameRoot(root)
+program_t::program_t(const gameRoot_t& root, const words_t& arguments, const words_t& environment, build_t build,
+                     const std::string& name)
+    : process_t(commandFor(build, name, root, arguments), environmentFor(build, environment)), gameRoot(root)
 {
 }
 

@@ -20,7 +20,7 @@ public:
     // Adds the root, an empty fs_game and a log to the arguments. The Windows build gets a display of its own unless
     // the environment names one, since even a dedicated server opens its console window.
     program_t(const gameRoot_t& root, const words_t& arguments, const words_t& environment = {},
-              build_t build = buildUnderTest());
+              build_t build = buildUnderTest(), const std::string& name = "brakk");
 
     // The console log, which unlike standard output exists on both systems.
     std::string log() const;

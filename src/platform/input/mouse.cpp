@@ -161,7 +161,8 @@ bool IN_WheelComesByDevice()
 
 void IN_MouseButtonEvents(uint32_t buttons)
 {
-    if (mouse.initialized)
+    // A held DirectInput device reports the buttons itself, and not every system then holds their messages back.
+    if (mouse.initialized && !(mouse.active && mouse.directInputOpen))
         IN_QueChangedKeys(mouse.buttons, buttons, 3, [](int bit) { return KEY_MOUSE1 + bit; });
 }
 

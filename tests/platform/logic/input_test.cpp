@@ -153,7 +153,7 @@ TEST(Mouse, IsHeldInsideTheVisiblePartOfTheWindowWhileTheGameWantsIt)
 
 TEST(Mouse, QueuesButtonEdgesAndWheelNotches)
 {
-    startPlaying("");
+    startPlaying("+set in_mouse -1");
     for (const uint32_t buttons : {1, 1, 6, 0})
         IN_MouseButtonEvents(buttons);
     EXPECT_THAT(takeEvents(), ElementsAre("+178", "-178", "+179", "+180", "-179", "-180"));

@@ -93,6 +93,9 @@ bool GLW_MakeWindow(const windowPlacement_t& placement)
 void GLW_PlaceWindow(const windowPlacement_t& placement)
 {
     const auto& [position, size, fullscreen] = placement;
+    // A new style alone does not bring a minimised window back.
+    if (IsIconic(Sys_GameWindow()))
+        ShowWindow(Sys_GameWindow(), SW_RESTORE);
     SetWindowLongA(Sys_GameWindow(), GWL_STYLE, static_cast<LONG>(styleFor(fullscreen)));
     SetWindowLongA(Sys_GameWindow(), GWL_EXSTYLE, static_cast<LONG>(extendedStyleFor(fullscreen)));
     SetWindowPos(Sys_GameWindow(), fullscreen ? HWND_TOPMOST : HWND_NOTOPMOST, position.x, position.y, size.x, size.y,
