@@ -3,6 +3,7 @@
 #include "client/key_focus.h"
 #include "platform/gl/state.h"
 #include "platform/input/input.h"
+#include "platform/process.h"
 
 static struct {
     cvarRecord_t *x, *y, *fullscreen;
@@ -48,6 +49,9 @@ void Sys_GameWindowResized(windowMode_t mode)
 
 void Sys_GameWindowFocused(bool focused)
 {
+    // The client may be what failed.
+    if (Sys_InFatalError())
+        return;
     Key_ReleaseAll();
     GLimp_FocusChanged(focused);
     SNDDMA_SetFocus();

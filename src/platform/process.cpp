@@ -101,6 +101,7 @@ void Sys_FatalError(const char* format, ...)
     Sys_ShowFatalError(text);
     useFineTimer(false);
     IN_Shutdown();
+    Sys_UpdateKeyHook(true);
     Sys_AwaitDismissal();
     Com_QuitCommand();
 }

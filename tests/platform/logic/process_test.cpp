@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/host.h"
 #include "platform/console.h"
+#include "platform/input/input.h"
 #include "platform/process.h"
 #include "tests/platform/logic/common.h"
 
@@ -105,11 +106,13 @@ TEST(FatalError, GivesTheDesktopBackBeforeItWaitsAndThenExitsWithOne)
     R_BuildColorMappings();
     ASSERT_NE(machine.ramp, straightRamp());
     ASSERT_TRUE(machine.changedMode);
+    Sys_UpdateKeyHook(false);
+    neighbours.onKeysReleased = [] { ADD_FAILURE() << "the client was called"; };
 
     bool waited = false;
     machine.whileErrorShows = [&] {
         EXPECT_EQ(machine.ramp, straightRamp());
-        EXPECT_FALSE(machine.changedMode);
+        EXPECT_FALSE(machine.changedMode || machine.keyHook);
         EXPECT_EQ(machine.shown, SHOW_HIDDEN);
         Sys_ShowConsole(CONSOLE_SHOWN, true);
         waited = Sys_ConsoleCloseRequested();
@@ -130,8 +133,8 @@ TEST(Machine, CutsTheClipboardToALineAndKnowsWhenMemoryIsLow)
         machine.clipboard = copied;
         EXPECT_EQ(Sys_ClipboardText().get(), pasted);
     }
-    machine.clipboard = std::string(40 << 20, 'x');
-    EXPECT_EQ(Sys_ClipboardText()[0], 'x'); // more than the zone holds
+    machine.clipboard = std::string(100'000, 'x');
+    EXPECT_EQ(std::string_view(Sys_ClipboardText().get()).size(), 65535u);
 
     machine.memory = 100663296;
     EXPECT_TRUE(Sys_LowMemoryMachine());
