@@ -37,6 +37,7 @@ struct backEndState_t {
     bool isHyperspace;
     bool skyDrawn;
     bool in2D;
+    bool drawsToFront; // r_drawBuffer's choice for this frame
     rgbaBytes_t color2D;
 };
 
@@ -48,6 +49,7 @@ void RB_ResetBackEnd();
 // Main thread, while the back end is idle: before every list, and once at the renderer's start.
 void RB_CaptureSettings();
 
+// Everything in the list is drawn when this returns. An error leaves no batch open and no state of a batch set.
 void RB_RunCommandList(const renderCommandQueue_t& list);
 
 // These three are for the main thread; the first is called with the render thread idle, the others wait themselves.

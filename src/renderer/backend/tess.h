@@ -30,22 +30,39 @@ struct tessBuffer_t {
 
     perVertex_t<rgbaBytes_t> constantWhite;
 
-    const shaderRecord_t* shader;
-    float shaderTime; // in seconds
+    const shaderRecord_t* shader; // after remapping; null while no batch is open
+    float shaderTime;             // in seconds
     int fogNum;
     uint32_t dlightBits;
     int numIndexes, numVertexes;
+
+    // The part of an array that is in use.
+    template <typename T>
+    std::span<T> used(perVertex_t<T>& array) const
+    {
+        return {array.data(), static_cast<size_t>(numVertexes)};
+    }
+
+    std::span<const uint32_t> usedIndexes() const { return {indexes.data(), static_cast<size_t>(numIndexes)}; }
 };
 
 inline tessBuffer_t tess;
 
 void RB_BeginSurface(const shaderRecord_t& shader, int fogNum);
+
+// Draws and closes the batch, if one is open.
 void RB_EndSurface();
+
+// Draws the batch and leaves it open and empty.
+void RB_FlushSurface();
+
+// Takes the open batch's time from the view record again.
+void RB_UpdateShaderTime();
 
 // Closes the batch without drawing it.
 void RB_DiscardSurface();
 
-// Makes room, by drawing the batch and beginning it again if need be.
+// Makes room, by flushing the batch if need be.
 void RB_CheckOverflow(int vertexes, int indexes);
 
 // Appends a surface of any kind to the open batch.

@@ -124,9 +124,6 @@ static vec3f_t R_ReflectPoint(const vec3f_t& point, const portalFrames_t& frames
 // The tessellators read the back end's entity and view, so those are lent ours for the moment.
 static void tessellate(const drawSurfEntry_t& entry, const shaderRecord_t& shader)
 {
-    // A list that was flushed early may have left 2D pictures waiting.
-    RB_EndSurface();
-
     const frameEntity_t* const owner = ownerOf(entry);
     const auto entity = std::exchange(backEnd.currentEntity, owner ? owner : &backEnd.worldEntity);
     const auto params = std::exchange(backEnd.params, frontEnd.params);

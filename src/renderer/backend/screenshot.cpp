@@ -1,0 +1,218 @@
+#include "renderer/backend/screenshot.h"
+
+#include "core/text.h"
+#include "renderer/backend/backend.h"
+#include "renderer/gl_device.h"
+#include "renderer/imports.h"
+#include "renderer/render_thread.h"
+#include "renderer/resources/world.h"
+#include "renderer/state.h"
+
+#include <utility>
+#include <vector>
+
+static constexpr int SHOT_NUMBERS = 9999;
+static constexpr int JPEG_QUALITY = 95;
+
+// Each pixel of a level shot is the mean of a block of samples.
+static constexpr int LEVEL_SHOT_SIDE = 128;
+static constexpr int SAMPLE_COLUMNS = 4;
+static constexpr int SAMPLE_ROWS = 3;
+
+namespace {
+
+// Uncompressed true colour. The pixels follow as blue, green, red, the bottom row first.
+struct tgaHeader_t {
+    uint8_t noColorMap[2] = {};
+    uint8_t imageType = 2;
+    uint8_t unused[9] = {};
+    uint16_t width, height;
+    uint8_t bitsPerPixel = 24;
+    uint8_t descriptor = 0;
+};
+static_assert(sizeof(tgaHeader_t) == 18 && offsetof(tgaHeader_t, width) == 12);
+
+// Temporary memory for rows of pixels without padding, the bottom one first, behind room for a header.
+class picture_t {
+public:
+    picture_t(int width, int height, int channels)
+        : header{.width = static_cast<uint16_t>(width), .height = static_cast<uint16_t>(height)},
+          size(static_cast<size_t>(width) * height * channels), memory(R_TempArray<uint8_t>(sizeof header + size))
+    {
+    }
+
+    std::span<uint8_t> pixels() const { return {memory.get() + sizeof header, size}; }
+
+    // For three channels, which it reorders in place.
+    void writeTGA(const char* name) const
+    {
+        const std::span<uint8_t> bytes = pixels();
+        for (size_t at = 0; at < size; at += 3)
+            std::swap(bytes[at], bytes[at + 2]);
+        std::memcpy(memory.get(), &header, sizeof header);
+        ri.writeFile(name, memory.get(), static_cast<int>(sizeof header + size));
+    }
+
+private:
+    tgaHeader_t header;
+    size_t size;
+    rendererTemp_t<uint8_t> memory;
+};
+
+} // namespace
+
+// Those of the frame being drawn. Such a frame runs on the main thread.
+static std::vector<rcmdScreenshot_t> pendingShots;
+
+static picture_t readScreen(const rcmdScreenshot_t& area, GLenum buffer, int channels)
+{
+    picture_t picture(area.width, area.height, channels);
+    vkglReadBuffer(buffer);
+    vkglPixelStorei(GL_PACK_ALIGNMENT, 1);
+    vkglReadPixels(area.x, area.y, area.width, area.height, channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                   picture.pixels().data());
+    return picture;
+}
+
+// The display's ramp brightens the frame buffer, and the file should show what the display shows.
+static void applyDisplayRamp(const picture_t& picture)
+{
+    if (colorMappings.overbrightBits > 0 && glDriverConfig.hardwareGamma)
+        R_GammaCorrectBytes(picture.pixels());
+}
+
+static void takeShot(const rcmdScreenshot_t& shot, GLenum buffer)
+{
+    const picture_t picture = readScreen(shot, buffer, shot.jpeg ? 4 : 3);
+    applyDisplayRamp(picture);
+    if (shot.jpeg) {
+        ri.writeFile(shot.fileName, picture.pixels().data(), 1); // claims the name, whatever the encoder does
+        SaveJPG(shot.fileName, JPEG_QUALITY, shot.width, shot.height, picture.pixels());
+    } else {
+        picture.writeTGA(shot.fileName);
+    }
+}
+
+static void takePendingShots(GLenum buffer)
+{
+    for (const rcmdScreenshot_t& shot : std::exchange(pendingShots, {}))
+        takeShot(shot, buffer);
+}
+
+void RB_ExecScreenshot(const rcmdScreenshot_t& command)
+{
+    pendingShots.push_back(command);
+}
+
+void RB_TakeScreenshotsOfFrame()
+{
+    // A shot whose own frame never reached its swap waits for the next one on the main thread.
+    if (!R_OnRenderThread())
+        takePendingShots(backEnd.drawsToFront ? GL_FRONT : GL_BACK);
+}
+
+void RB_TakePendingScreenshots()
+{
+    takePendingShots(GL_FRONT);
+}
+
+static rcmdScreenshot_t wholeWindow()
+{
+    return {.width = glDriverConfig.screenWidth, .height = glDriverConfig.screenHeight};
+}
+
+static void averageBlock(std::span<const uint8_t> screen, int column, int row, std::span<uint8_t> pixel)
+{
+    const int width = glDriverConfig.screenWidth;
+    const auto place = [](int sample, int samples, int size) {
+        return static_cast<size_t>(static_cast<float>(size) / static_cast<float>(samples) * static_cast<float>(sample));
+    };
+
+    int sums[3] = {};
+    for (int down = 0; down < SAMPLE_ROWS; down++) {
+        const size_t y = place(row * SAMPLE_ROWS + down, LEVEL_SHOT_SIDE * SAMPLE_ROWS, glDriverConfig.screenHeight);
+        for (int across = 0; across < SAMPLE_COLUMNS; across++) {
+            const size_t x = place(column * SAMPLE_COLUMNS + across, LEVEL_SHOT_SIDE * SAMPLE_COLUMNS, width);
+            for (int channel = 0; channel < 3; channel++)
+                sums[channel] += screen[(y * width + x) * 3 + channel];
+        }
+    }
+    std::ranges::transform(sums, pixel.begin(), [](int sum) { return sum / (SAMPLE_ROWS * SAMPLE_COLUMNS); });
+}
+
+// A small picture of the frame on display, named after the map.
+static void R_WriteLevelShot()
+{
+    if (!worldState.map) {
+        R_Print("ScreenShot: no map is loaded\n");
+        return;
+    }
+    R_WaitRenderThreadIdle();
+
+    const picture_t screen = readScreen(wholeWindow(), GL_FRONT, 3);
+    const picture_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
+    for (int row = 0; row < LEVEL_SHOT_SIDE; row++)
+        for (int column = 0; column < LEVEL_SHOT_SIDE; column++)
+            averageBlock(screen.pixels(), column, row, shot.pixels().subspan((row * LEVEL_SHOT_SIDE + column) * 3, 3));
+    applyDisplayRamp(shot);
+
+    char name[MAX_OSPATH];
+    Com_sprintf(name, "levelshots/%s.tga", worldState.map->baseName);
+    shot.writeTGA(name);
+    R_Print("Wrote %s\n", name);
+}
+
+// False when the name does not fit: cutting it would let the argument choose the extension.
+static bool nameShot(rcmdScreenshot_t& shot, const char* stem)
+{
+    const int length = VK_snprintf(shot.fileName, shot.jpeg ? "screenshots/%s.jpg" : "screenshots/%s.tga", stem);
+    return length < std::ssize(shot.fileName);
+}
+
+// Numbers are never tried twice, so two shots of one frame differ although neither file exists yet.
+static bool numberShot(rcmdScreenshot_t& shot, int& nextNumber)
+{
+    while (nextNumber < SHOT_NUMBERS) {
+        nameShot(shot, Com_Fmt("shot%04i", nextNumber++));
+        if (!ri.fileExists(shot.fileName))
+            return true;
+    }
+    return false;
+}
+
+static void runScreenshotCommand(bool jpeg, int& nextNumber)
+{
+    if (!renderer.registered)
+        return;
+    const std::string_view argument = ri.arg(1);
+    if (argument == "levelshot") {
+        R_WriteLevelShot();
+        return;
+    }
+
+    const bool silent = argument == "silent";
+    rcmdScreenshot_t shot = wholeWindow();
+    shot.jpeg = jpeg;
+    if (!(ri.argCount() == 2 && !silent ? nameShot(shot, ri.arg(1)) : numberShot(shot, nextNumber))) {
+        R_Print("ScreenShot: Couldn't create a file\n");
+        return;
+    }
+
+    if (!R_QueueCommand(shot))
+        return;
+    R_RunFrameOnMainThread();
+    if (!silent)
+        R_Print("Wrote %s\n", shot.fileName);
+}
+
+void R_ScreenShotTGA_f()
+{
+    static int nextNumber;
+    runScreenshotCommand(false, nextNumber);
+}
+
+void R_ScreenShotJPEG_f()
+{
+    static int nextNumber;
+    runScreenshotCommand(true, nextNumber);
+}
