@@ -33,9 +33,9 @@ struct tgaHeader_t {
 static_assert(sizeof(tgaHeader_t) == 18 && offsetof(tgaHeader_t, width) == 12);
 
 // Temporary memory for rows of pixels without padding, the bottom one first, behind room for a header.
-class picture_t {
+class shotBuffer_t {
 public:
-    picture_t(int width, int height, int channels)
+    shotBuffer_t(int width, int height, int channels)
         : header{.width = static_cast<uint16_t>(width), .height = static_cast<uint16_t>(height)},
           size(static_cast<size_t>(width) * height * channels), memory(R_TempArray<uint8_t>(sizeof header + size))
     {
@@ -64,9 +64,9 @@ private:
 // Those of the frame being drawn. Such a frame runs on the main thread.
 static std::vector<rcmdScreenshot_t> pendingShots;
 
-static picture_t readScreen(const rcmdScreenshot_t& area, GLenum buffer, int channels)
+static shotBuffer_t readScreen(const rcmdScreenshot_t& area, GLenum buffer, int channels)
 {
-    picture_t picture(area.width, area.height, channels);
+    shotBuffer_t picture(area.width, area.height, channels);
     vkglReadBuffer(buffer);
     vkglPixelStorei(GL_PACK_ALIGNMENT, 1);
     vkglReadPixels(area.x, area.y, area.width, area.height, channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
@@ -75,7 +75,7 @@ static picture_t readScreen(const rcmdScreenshot_t& area, GLenum buffer, int cha
 }
 
 // The display's ramp brightens the frame buffer, and the file should show what the display shows.
-static void applyDisplayRamp(const picture_t& picture)
+static void applyDisplayRamp(const shotBuffer_t& picture)
 {
     if (colorMappings.overbrightBits > 0 && glDriverConfig.hardwareGamma)
         R_GammaCorrectBytes(picture.pixels());
@@ -83,7 +83,7 @@ static void applyDisplayRamp(const picture_t& picture)
 
 static void takeShot(const rcmdScreenshot_t& shot, GLenum buffer)
 {
-    const picture_t picture = readScreen(shot, buffer, shot.jpeg ? 4 : 3);
+    const shotBuffer_t picture = readScreen(shot, buffer, shot.jpeg ? 4 : 3);
     applyDisplayRamp(picture);
     if (shot.jpeg) {
         ri.writeFile(shot.fileName, picture.pixels().data(), 1); // claims the name, whatever the encoder does
@@ -149,8 +149,8 @@ static void R_WriteLevelShot()
     }
     R_WaitRenderThreadIdle();
 
-    const picture_t screen = readScreen(wholeWindow(), GL_FRONT, 3);
-    const picture_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
+    const shotBuffer_t screen = readScreen(wholeWindow(), GL_FRONT, 3);
+    const shotBuffer_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
     for (int row = 0; row < LEVEL_SHOT_SIDE; row++)
         for (int column = 0; column < LEVEL_SHOT_SIDE; column++)
             averageBlock(screen.pixels(), column, row, shot.pixels().subspan((row * LEVEL_SHOT_SIDE + column) * 3, 3));

@@ -86,7 +86,7 @@ imageRecord_t* R_CreateImage(const char* name, std::span<uint8_t> pixels, int wi
 
     if (vkglActiveTextureARB)
         GL_SelectTexture(image.tmu);
-    GL_Bind(&image);
+    GL_BindExactly(image);
     R_UploadImage(image, pixels, isLightmap);
     vkglTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLfloat>(glWrapClampMode));
     vkglTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLfloat>(glWrapClampMode));
@@ -157,7 +157,7 @@ void GL_ApplyTextureMode(const char* name)
     }
     for (imageRecord_t* image : imageRegistry.all()) {
         if (image->mipmap) {
-            GL_Bind(image);
+            GL_BindExactly(*image);
             R_ApplyMipmapFilters();
         }
     }

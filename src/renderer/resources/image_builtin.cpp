@@ -92,7 +92,7 @@ void R_MakeBuiltinImages()
 
     // GL_CLAMP blends the border in, and beyond the image the fog is opaque.
     constexpr GLfloat FOG_BORDER[] = {1, 1, 1, 1};
-    GL_Bind(made.fogImage);
+    GL_BindExactly(*made.fogImage);
     vkglTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, FOG_BORDER);
     GL_Unbind();
 }
