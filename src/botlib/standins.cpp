@@ -2,8 +2,6 @@
 #include "botlib/aas/clusters.h"
 #include "botlib/aas/midrange_goals.h"
 #include "botlib/aas/optimize.h"
-#include "botlib/aas/physics.h"
-#include "botlib/aas/prediction.h"
 #include "botlib/aas/reachability.h"
 #include "botlib/aas/route_cache_file.h"
 #include "botlib/aas/routing.h"
@@ -32,12 +30,3 @@ void AAS_SaveRouteCache() {}
 // aas/midrange_goals.h
 void AAS_InitMidrangeGoals() {}
 void AAS_FreeMidrangeGoals() {}
-
-// aas/physics.h
-void AAS_ReadPhysicsSettings() {}
-float AAS_RocketJumpUpSpeed(const vec3f_t&) { return 0; }
-bool AAS_JumpHorizontalSpeed(float, const vec3f_t&, const vec3f_t&, float&) { return false; }
-vec3f_t AAS_JumpRunUpStart(const aas_reachlink_t&) { return {}; }
-
-// aas/prediction.h
-bool PredictMovement(aas_moveforecast_t&, const aas_moverequest_t&) { return false; }

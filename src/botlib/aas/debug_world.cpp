@@ -99,12 +99,11 @@ static vec3f_t levelVelocityOfJump(const aas_reachlink_t& link, float upSpeed)
 
 static void drawFlight(const aas_reachlink_t& link)
 {
-    constexpr int HAZARDS = MSTOP_ENTERWATER | MSTOP_ENTERSLIME | MSTOP_ENTERLAVA | MSTOP_FALLDAMAGE;
     aas_moverequest_t flight = {.origin = link.start,
                                 .onGround = true,
                                 .commandFrames = 30,
                                 .maxFrames = 30,
-                                .stopEvents = HAZARDS | MSTOP_TOUCHJUMPPAD | MSTOP_HITGROUNDAREA,
+                                .stopEvents = MSTOP_HAZARDS | MSTOP_TOUCHJUMPPAD | MSTOP_HITGROUNDAREA,
                                 .stopArea = link.areaNum,
                                 .draw = true};
     switch (link.type()) {
@@ -113,7 +112,7 @@ static void drawFlight(const aas_reachlink_t& link)
         flight.velocity = levelVelocityOfJump(link, aasphysics.phys_jumpvel);
         flight.command.z = aasphysics.phys_jumpvel;
         flight.commandFrames = 3;
-        flight.stopEvents = HAZARDS | MSTOP_HITGROUND;
+        flight.stopEvents = MSTOP_HAZARDS | MSTOP_HITGROUND;
         flight.stopArea = 0;
         break;
     case TT_ROCKETJUMP:

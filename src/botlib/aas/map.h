@@ -5,6 +5,7 @@
 #include "collision/contents.h"
 
 constexpr int AAS_MASK_PLAYER_SOLID = CONTENTS_SOLID | CONTENTS_PLAYER_CLIP;
+constexpr int AAS_MASK_LIQUID = CONTENTS_LAVA | CONTENTS_SLIME | CONTENTS_WATER;
 
 // Through the world and every entity but one. An empty box traces a point.
 inline bsp_traceresult_t AAS_BspTrace(const vec3f_t& start, const bounds_t& box, const vec3f_t& end, int passEntity,

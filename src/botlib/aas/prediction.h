@@ -17,6 +17,10 @@ constexpr int MSTOP_HITGROUNDAREA = 0x400;
 constexpr int MSTOP_HITBOX = 0x800;
 constexpr int MSTOP_TOUCHCLUSTERPORTAL = 0x1000;
 
+// What hurts, and the same with water, which ends a flight as well.
+constexpr int MSTOP_HARM = MSTOP_ENTERSLIME | MSTOP_ENTERLAVA | MSTOP_FALLDAMAGE;
+constexpr int MSTOP_HAZARDS = MSTOP_HARM | MSTOP_ENTERWATER;
+
 struct aas_moverequest_t {
     int entity = AAS_NO_ENTITIES; // that the traces pass through
     vec3f_t origin;
@@ -46,5 +50,21 @@ struct aas_moveforecast_t {
 };
 static_assert(sizeof(aas_moveforecast_t) == 84);
 
-// False, with a cleared record, when the movement cannot be worked out.
+// False, with a cleared record, without a world or when the box is wedged and keeps sliding within one frame.
 bool PredictMovement(aas_moveforecast_t& forecast, const aas_moverequest_t& request);
+
+// Without a box to stop at.
+inline bool AAS_ClientMovementForecast(aas_moveforecast_t& forecast, aas_moverequest_t request)
+{
+    request.stopBox = {};
+    return PredictMovement(forecast, request);
+}
+
+// Stops for nothing but the box.
+inline bool AAS_ClientMovementHitBox(aas_moveforecast_t& forecast, aas_moverequest_t request, const bounds_t& box)
+{
+    request.stopEvents = MSTOP_HITBOX;
+    request.stopArea = 0;
+    request.stopBox = box;
+    return PredictMovement(forecast, request);
+}
