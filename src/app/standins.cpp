@@ -18,51 +18,6 @@
 
 // clang-format off
 
-// The client's console, keys, input and cinematics.
-void Con_AddText(const char*) {}
-void Key_RegisterCommands() {}
-void Key_ReleaseAll() {}
-void Key_SaveBindings(int32_t) {}
-void CL_KeyPressEvent(int, bool, int32_t) {}
-void CL_TypedCharEvent(int) {}
-void CL_MouseMoveEvent(int, int, int32_t) {}
-void CL_JoystickEvent(int, int, int32_t) {}
-void CIN_CloseAll() {}
-void Con_Setup() {}
-void Con_CheckResize() {}
-void Con_RunConsole() {}
-void Con_Close() {}
-void Con_ClearNotify() {}
-bool Key_IsPressed(int) { return false; }
-const char* Key_NameForNumber(int) { return ""; }
-const char* Key_BindingText(int) { return ""; }
-void Key_AssignBinding(int, const char*) {}
-int Key_FindBoundKey(const char*) { return -1; }
-bool Key_GetInsertMode() { return false; }
-void Key_SetInsertMode(bool) {}
-void IN_RegisterButtons() {}
-void CL_SendCommandsIfDue() {}
-void CL_SendUserPacket() {}
-void CL_QueueReliableCommand(std::string_view) {}
-void SCR_Init() {}
-void SCR_UpdateScreen() {}
-void SCR_DebugGraph(float, int) {}
-int trFMV::play(const char*, int, int, int, int, int) { return -1; }
-cinStatus_t trFMV::stop(int) { return CIN_ENDED; }
-cinStatus_t CIN_Advance(int) { return CIN_ENDED; }
-void CIN_Draw(int) {}
-void CIN_SetRect(int, int, int, int, int) {}
-void CIN_UploadFrame(int) {}
-void CIN_RunFullscreen() {}
-void CIN_StopFullscreen() {}
-void CL_PlayCinematic_f() {}
-void DL_Initialize() {}
-void DL_Shutdown() {}
-int DL_BeginMapDownload(const char*, bool) { return -1; }
-int DL_Poll() { return 0; }
-dlActivity_t DL_IsActive() { return DL_IDLE; }
-void DL_ConnectionClosed() {}
-
 // The rest of the client.
 void CL_DisconnectCommand() {}
 int32_t CL_ScaledTime() { return 0; }

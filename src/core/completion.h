@@ -6,7 +6,7 @@ constexpr int MAX_EDIT_LINE = 256;
 struct editField_t {
     int cursor;
     int scroll;
-    int width; // visible characters
+    int widthInChars; // how many are visible
     char buffer[MAX_EDIT_LINE];
 };
 

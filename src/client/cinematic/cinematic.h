@@ -21,6 +21,7 @@ void CIN_UploadFrame(int handle);
 
 // The one that "cinematic" started; without one these do nothing.
 void CIN_RunFullscreen();
+void CIN_DrawFullscreen();
 void CIN_StopFullscreen();
 
 // The command "cinematic".

@@ -15,6 +15,9 @@ int DL_Poll();
 
 dlActivity_t DL_IsActive();
 
+// Ends the transfer, if there is one, as a failure.
+void DL_Abort();
+
 // The connection is closing, and cls.state is still what it was: ends a transfer that was begun in CONN_CONNECTED,
 // without a command or an error, as another may be under way. One that the player asked for in the menu goes on.
 void DL_ConnectionClosed();

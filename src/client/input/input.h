@@ -2,10 +2,19 @@
 // The event handlers are declared in client/client.h.
 #pragma once
 
+#include "core/cvar.h"
+
 #include <string_view>
+
+// Registered by IN_RegisterButtons.
+inline cvarRecord_t* cl_nodelta;
+inline cvarRecord_t* cl_debugMove;
 
 // The "+" and "-" commands and their cvars. They outlive CL_Shutdown, so it may find them registered.
 void IN_RegisterButtons();
+
+// From CONN_PRIMED on, puts this frame's user command in cl.cmdRing.
+void CL_AddUserCommand();
 
 // Builds this frame's user command, and sends a packet when one is due.
 void CL_SendCommandsIfDue();

@@ -11,4 +11,5 @@ void SCR_Init();
 // Draws nothing while the renderer is down. A module may call it from inside a frame; its host limits how deep.
 void SCR_UpdateScreen();
 
+// The colour is kept, but every bar is drawn white.
 void SCR_DebugGraph(float value, int color);
