@@ -151,7 +151,7 @@ void CL_KeyPressEvent(int key, bool down, int32_t time)
 
 void CL_TypedCharEvent(int character)
 {
-    if (keys['`'].down || keys['~'].down)
+    if (keys[int{'`'}].down || keys[int{'~'}].down)
         return;
 
     if (cls.catcherBits & CATCH_CONSOLE)
