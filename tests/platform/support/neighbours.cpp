@@ -8,6 +8,7 @@
 #include "core/system.h"
 #include "core/text.h"
 #include "filesystem/system.h"
+#include "network/system.h"
 #include "platform/sockets/sockets.h"
 #include "renderer/gl_device.h"
 #include "sound/device.h"
@@ -117,9 +118,10 @@ void S_ShutdownSoundSystem()
 int Key_CatcherBits() { return neighbours.catcherBits; }
 void R_WaitRenderThreadIdle() { GLimp_AwaitRenderer(); }
 void R_ClearGLStateCache() { ++neighbours.stateCacheClears; }
-void MSG_InitBuffer(msg_t& msg, std::span<uint8_t> buffer) { msg = {.buffer = buffer.data(), .capacity = static_cast<int32_t>(buffer.size())}; }
 void CL_SendUnknownCommand(const char* line) { Com_Print("Unknown command %s\n", line); }
 const char* Sys_WorkingDirectory() { return "here"; }
+void Sys_SendPacket(byteSpan_t, const netAddress_t&) {}
+std::optional<netAddress_t> Sys_ResolveAddress(const char*) { return {}; }
 void NET_Init() {}
 void NET_Restart_f() {}
 void Com_ExecCommand() {}
