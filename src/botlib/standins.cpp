@@ -2,16 +2,10 @@
 #include "botlib/aas/clusters.h"
 #include "botlib/aas/midrange_goals.h"
 #include "botlib/aas/optimize.h"
-#include "botlib/aas/reachability.h"
 #include "botlib/aas/route_cache_file.h"
 #include "botlib/aas/routing.h"
 
 // clang-format off
-
-// aas/reachability.h
-void AAS_StartReachability() {}
-bool AAS_ReachabilityStep() { return false; }
-void AAS_AbandonReachability() {}
 
 // aas/clusters.h
 bool AAS_BuildClustering() { return true; }
