@@ -1,5 +1,6 @@
 #include "client/cvars.h"
 
+#include "collision/collision.h"
 #include "network/delta.h"
 
 namespace {
@@ -78,6 +79,13 @@ constexpr cvarRow_t CVAR_ROWS[] = {
     {"protocolFakeTo", "0", CVF_TRANSIENT, &clientCvars.protocolFakeTo},
     {"nextdemo", ""},
     {"ui_recordSPDemo", "0"},
+    {"com_errorMessage", ""},
+    {"cl_currentServerAddress", ""},
+    {"cl_downloadName", ""},
+    {"cl_downloadSize", ""},
+    {"cl_downloadCount", ""},
+    {"cl_downloadTime", ""},
+    {"cl_downloadMotd", ""},
 };
 
 void CL_RegisterCvars()
@@ -87,4 +95,5 @@ void CL_RegisterCvars()
         if (record)
             *record = registered;
     }
+    CM_RegisterCvars();
 }

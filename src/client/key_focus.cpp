@@ -6,3 +6,8 @@ int Key_CatcherBits()
 {
     return cls.catcherBits;
 }
+
+void Key_SetCatcherBits(int bits)
+{
+    cls.catcherBits = bits;
+}

@@ -20,6 +20,9 @@ struct cmCounters_t {
 };
 inline cmCounters_t cm_counters;
 
+// Loading a map does this too.
+void CM_RegisterCvars();
+
 // Returns the file's checksum. A client's load of the map that the server has loaded reads nothing.
 int32_t CM_LoadMap(const char* name, bool clientLoad);
 

@@ -152,14 +152,19 @@ static collisionMap_t buildMap(const bspFile_t& file)
     return map;
 }
 
+void CM_RegisterCvars()
+{
+    cm_noAreas = Cvar_Get("cm_noAreas", "0", CVF_CHEAT);
+    cm_noCurves = Cvar_Get("cm_noCurves", "0", CVF_CHEAT);
+    cm_playerCurveClip = Cvar_Get("cm_playerCurveClip", "1", CVF_SAVE | CVF_CHEAT);
+}
+
 int32_t CM_LoadMap(const char* name, bool clientLoad)
 {
     if (!name || !name[0])
         Com_RaiseError(ERRLVL_DROP, "CM_LoadMap: NULL name");
 
-    cm_noAreas = Cvar_Get("cm_noAreas", "0", CVF_CHEAT);
-    cm_noCurves = Cvar_Get("cm_noCurves", "0", CVF_CHEAT);
-    cm_playerCurveClip = Cvar_Get("cm_playerCurveClip", "1", CVF_SAVE | CVF_CHEAT);
+    CM_RegisterCvars();
     Com_DevPrint("CM_LoadMap( %s, %i )\n", name, clientLoad);
 
     if (clientLoad && std::string_view(name) == cm.name)

@@ -18,4 +18,5 @@ constexpr int MAX_ENTITIES = 1 << ENTITY_NUMBER_BITS;
 constexpr int ENTITYNUM_NONE = MAX_ENTITIES - 1;
 constexpr int ENTITYNUM_WORLD = MAX_ENTITIES - 2;
 constexpr int MAX_CONFIGSTRINGS = 1024;
-constexpr int MAX_AREA_MASK_BYTES = 32; // one bit for each map area, in a snapshot and in a view
+constexpr int MAX_GAMESTATE_CHARS = 16000; // all config strings together
+constexpr int MAX_AREA_MASK_BYTES = 32;    // one bit for each map area, in a snapshot and in a view

@@ -38,7 +38,6 @@ enum snapshotFlag_t : int32_t {
 
 constexpr int CONFIGSTRING_SERVERINFO = 0;
 constexpr int CONFIGSTRING_SYSTEMINFO = 1;
-constexpr int MAX_GAMESTATE_CHARS = 16000; // all config strings together
 
 constexpr int MAX_PACKET_USERCMDS = 32;
 

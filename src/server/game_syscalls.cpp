@@ -19,16 +19,6 @@
 
 constexpr int ALL_CLIENTS = -1;
 
-static void readFile(std::span<uint8_t> buffer, fsHandle_t handle)
-{
-    FS_ReadForModule(buffer.data(), static_cast<int>(buffer.size()), handle);
-}
-
-static void writeFile(std::span<const uint8_t> buffer, fsHandle_t handle)
-{
-    FS_WriteForModule(buffer.data(), static_cast<int>(buffer.size()), handle);
-}
-
 static vmSyscalls_t engineCalls()
 {
     return {
@@ -45,8 +35,8 @@ static vmSyscalls_t engineCalls()
         {GTRAP_ARG_STRING, Cmd_CopyArg},
         {GTRAP_EXEC_COMMAND_TEXT, [](execWhen_t when, vmOptionalText_t text) { Cbuf_ExecuteText(when, text); }},
         {GTRAP_FILE_OPEN, FSH_FOpenFile},
-        {GTRAP_FILE_READ, readFile},
-        {GTRAP_FILE_WRITE, writeFile},
+        {GTRAP_FILE_READ, VMSys_FileRead},
+        {GTRAP_FILE_WRITE, VMSys_FileWrite},
         {GTRAP_FILE_CLOSE, FS_CloseForModule},
         {GTRAP_FILE_SEEK, FS_SeekForModule},
         {GTRAP_FILE_LIST, FS_FileListToBuffer},

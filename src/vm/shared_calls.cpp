@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/print.h"
 #include "core/text.h"
+#include "filesystem/filesystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,16 @@ void VMSys_CvarRegister(moduleCvar_t* copy, const char* name, const char* defaul
         Cvar_LinkModuleVar(copy, name, existing->defaultString, 0);
     else if (VM_MayChangeCvar(name))
         Cvar_LinkModuleVar(copy, name, defaultValue, flags);
+}
+
+void VMSys_FileRead(std::span<uint8_t> buffer, fsHandle_t handle)
+{
+    FS_ReadForModule(buffer.data(), static_cast<int>(buffer.size()), handle);
+}
+
+void VMSys_FileWrite(std::span<const uint8_t> buffer, fsHandle_t handle)
+{
+    FS_WriteForModule(buffer.data(), static_cast<int>(buffer.size()), handle);
 }
 
 void VMSys_MemSet(vmPointer_t<uint8_t> dest, int32_t value, int32_t count)

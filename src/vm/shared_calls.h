@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/cvar.h"
+#include "filesystem/handle.h"
 #include "vm/syscall.h"
 
 void VMSys_Print(const char* text);
@@ -16,6 +17,9 @@ bool VM_MayChangeCvar(const char* name);
 void VMSys_CvarSet(const char* name, vmOptionalText_t value); // forced; no value means the default
 void VMSys_CvarSetNumber(const char* name, float value);
 void VMSys_CvarRegister(moduleCvar_t* copy, const char* name, const char* defaultValue, int32_t flags);
+
+void VMSys_FileRead(std::span<uint8_t> buffer, fsHandle_t handle);
+void VMSys_FileWrite(std::span<const uint8_t> buffer, fsHandle_t handle);
 
 // The two ranges may overlap. The string copy fills the rest of the count with zeros and returns its destination.
 void VMSys_MemSet(vmPointer_t<uint8_t> dest, int32_t value, int32_t count);

@@ -1,8 +1,9 @@
-// The records that the client copies into its two modules. They are the same in every build.
+// The records that the client copies into its two modules. They are the same in every build, and a freestanding
+// module can include this header.
 #pragma once
 
 #include "client/connection_state.h"
-#include "network/protocol.h"
+#include "core/limits.h"
 #include "network/state.h"
 
 // The level's config strings.
@@ -21,7 +22,7 @@ struct cgSnapshot_t {
     int32_t flags; // snapshotFlag_t
     int32_t ping;
     int32_t serverTime;
-    std::array<uint8_t, MAX_AREA_MASK_BYTES> areaBits;
+    uint8_t areaBits[MAX_AREA_MASK_BYTES];
     netPlayerState_t playerState;
     int32_t entityCount;
     netEntityState_t entities[MAX_SNAPSHOT_ENTITIES];

@@ -1,0 +1,8 @@
+#include "client/system.h"
+
+#include <cstdlib>
+
+void Sys_SetEnvironment(const char* name, const char* value)
+{
+    _putenv_s(name, value);
+}
