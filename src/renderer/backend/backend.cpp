@@ -98,6 +98,7 @@ static void abandonList()
 void RB_RunCommandList(const renderCommandQueue_t& list)
 {
     const int32_t start = ri.milliseconds();
+    RB_DiscardSurface(); // the front end borrows the buffer, and may have failed while it did
     try {
         R_ForEachCommand(list, [](const auto& command) { execute(command); });
         RB_EndSurface();
