@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 constexpr int BOTLIB_API_VERSION = 2;
 
@@ -113,8 +114,56 @@ struct botImportTable {
 };
 static_assert(sizeof(botImportTable) == 22 * sizeof(void (*)()));
 
+// The headers in botlib/aas/ define these and describe the functions below.
+struct aas_areasummary_t;
+struct aas_entitydata_t;
+struct aas_midrangegoal_t;
+struct aas_moveforecast_t;
+struct aas_routeforecast_t;
+
+// Slots 0 to 21: questions about the navigation world. They take any numbers, and answer zeros without a world.
+struct botAasTable {
+    void (*AAS_EntityInfo)(int entity, aas_entitydata_t* data);
+    bool (*AAS_WorldReady)();
+    void (*AAS_PresenceTypeBoundingBox)(int presenceType, vec3f_t* mins, vec3f_t* maxs);
+    float (*AAS_FrameTime)();
+
+    int (*AAS_PointAreaNum)(const vec3f_t& point);
+    int (*AAS_ReachAreaOrdinalOfPoint)(const vec3f_t* point);
+    // The entry points are empty or as many as the areas.
+    int (*AAS_TraceAreas)(const vec3f_t& start, const vec3f_t& end, std::span<int32_t> areas,
+                          std::span<vec3f_t> entryPoints);
+    int (*AAS_AreasInBox)(const vec3f_t& mins, const vec3f_t& maxs, std::span<int32_t> areas);
+    int (*AAS_AreaInfo)(int area, aas_areasummary_t* summary);
+
+    int (*AAS_ContentsAtPoint)(const vec3f_t& point);
+    int (*AAS_BspEntityAfter)(int entity);
+    bool (*AAS_BspEntityValue)(int entity, std::string_view key, std::span<char> buffer);
+    bool (*AAS_BspEntityVector)(int entity, std::string_view key, vec3f_t* value);
+    bool (*AAS_BspEntityFloat)(int entity, std::string_view key, float* value);
+    bool (*AAS_BspEntityInt)(int entity, std::string_view key, int32_t* value);
+
+    int (*AAS_AreaReachability)(int area);
+    int (*AAS_GoalAreaTravelTime)(int area, const vec3f_t* origin, int goalArea, int travelFlags);
+    bool (*AAS_EnableRoutingArea)(int area, int enable);
+    bool (*AAS_RouteForecast)(aas_routeforecast_t* forecast, int area, const vec3f_t& origin, int goalArea,
+                              int travelFlags, int maxSteps, int maxTime, int stopEvents, int stopContents,
+                              int stopTravelFlags, int stopArea);
+    int (*AAS_MidrangeGoalAreas)(const vec3f_t& start, int startArea, const vec3f_t* unusedGoal, int goalArea,
+                                 int travelFlags, std::span<aas_midrangegoal_t> goals, int kinds);
+
+    bool (*AAS_OriginInLiquid)(const vec3f_t& origin);
+    bool (*AAS_ClientMovementForecast)(aas_moveforecast_t* forecast, int entity, const vec3f_t& origin,
+                                       int presenceType, bool onGround, const vec3f_t& velocity, const vec3f_t& command,
+                                       int commandFrames, int maxFrames, float frameTime, int stopEvents, int stopArea,
+                                       bool draw);
+};
+static_assert(sizeof(botAasTable) == 22 * sizeof(void (*)()));
+
 // The library's entry points, in slot order.
 struct botExportTable {
+    botAasTable aas;
+
     // 121 and 122. The library keeps data on the hunk: after a successful start-up, shut it down before Hunk_Clear.
     botError_t (*BotLibStartup)();
     botError_t (*BotLibShutdown)();

@@ -1,5 +1,6 @@
 // The export table, and the entries that start, drive and stop all of the library's modules.
 #include "botlib/aas/entities.h"
+#include "botlib/aas/exports.h"
 #include "botlib/aas/lifecycle.h"
 #include "botlib/log.h"
 #include "botlib/script/defines.h"
@@ -104,7 +105,8 @@ static int BotLibDebugProbe()
 
 const botExportTable* BotLibExchangeTables(int apiVersion, const botImportTable& imports)
 {
-    static constexpr botExportTable EXPORTS = {
+    static const botExportTable EXPORTS = {
+        .aas = BOT_AAS_EXPORTS,
         .BotLibStartup = BotLibStartup,
         .BotLibShutdown = BotLibShutdown,
         .BotLibSetVariable = BotLibSetVariable,

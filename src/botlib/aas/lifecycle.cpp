@@ -123,8 +123,10 @@ static void AAS_FinishWorldSetup()
     }
     if (aasworld.needsWrite || BotVar_Integer("forcewrite"))
         writeWorldBack();
-    AAS_SetupRouting();
-    AAS_MarkWorldReady();
+    if (AAS_SetupRouting())
+        AAS_MarkWorldReady();
+    else
+        unloadWorld();
 }
 
 // Whether a one-shot switch was on. It is off afterwards.

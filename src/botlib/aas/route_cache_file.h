@@ -3,3 +3,7 @@
 
 // For a ready world.
 void AAS_SaveRouteCache();
+
+// The last step of setting up routing. A file that is damaged, or was made for other areas or clusters, gives no
+// caches.
+bool AAS_LoadRouteCache();

@@ -19,6 +19,9 @@ std::optional<aas_route_t> AAS_AreaTravelTimeToGoalArea(int area, const vec3f_t*
 int AAS_GoalAreaTravelTime(int area, const vec3f_t* origin, int goalArea, int travelFlags);
 int AAS_FirstLinkToGoalArea(int area, const vec3f_t* origin, int goalArea, int travelFlags);
 
+// Fills every cache that the default travel flags can need, ahead of time.
+void AAS_CreateAllRoutingCache();
+
 // Positive opens the area to routing, 0 closes it and negative only asks. Returns whether it was open.
 bool AAS_EnableRoutingArea(int area, int enable);
 

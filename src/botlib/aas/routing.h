@@ -7,7 +7,12 @@
 // Longer journeys count as this long.
 constexpr int MAX_TRAVEL_TIME = UINT16_MAX;
 
-// Just before the world becomes ready. Returns whether a route cache file was loaded.
+constexpr uint16_t AAS_LimitTravelTime(int time)
+{
+    return static_cast<uint16_t>(std::min(time, MAX_TRAVEL_TIME));
+}
+
+// Just before the world becomes ready. False, after saying so, when the zone has no room for the tables.
 bool AAS_SetupRouting();
 
 // Called before every map load and at shutdown, whether or not routing is set up.
