@@ -1,12 +1,11 @@
 // Any bytes as a navigation file. What loads is finished over some frames and then walked in every way that trusts the
-// load's checks. The zone comes back, even when the world is dropped half finished.
+// load's checks.
 #include "botlib/aas/debug_lines.h"
 #include "botlib/aas/debug_world.h"
 #include "botlib/aas/sampling.h"
-#include "botlib/aas/world.h"
-#include "tests/botlib/corridor.h"
-#include "tests/botlib/host.h"
+#include "tests/botlib/graph_world.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/navigation_session.h"
 
 static std::vector<bytes_t> setUp(testEngine_t& engine)
 {
@@ -18,7 +17,7 @@ static std::vector<bytes_t> setUp(testEngine_t& engine)
     bare.clusters = {};
     for (aas_areaprops_t& props : bare.areaProps)
         props = {0, props.areaFlags, props.presenceType};
-    return {corridorFile(), corridorFile(bare)};
+    return {corridorFile(), corridorFile(bare), corridorFile(threeClusterWorld())};
 }
 
 static void walkWorld(const botExportTable& bots)
@@ -43,26 +42,24 @@ static void walkWorld(const botExportTable& bots)
     AAS_ClearDebugPolygons();
 }
 
+// What the library writes back must pass its own checks.
+static void checkWrittenWorld(const botExportTable& bots)
+{
+    if (aasworld.ready && aasworld.needsWrite && bots.BotLoadMap("f") != BOTERR_NONE)
+        std::abort();
+}
+
 static void run(testEngine_t& engine, std::span<const uint8_t> input)
 {
-    constexpr int MAX_FRAMES = 8;
     std::filesystem::remove(engine.root() / "basevk/maps/f.aas"); // cheaper than truncating it
     engine.putFile("maps/f.aas", input);
-    const int zoneBytes = Z_Usage().mainBytes;
-
-    const botExportTable& bots = connectBotLibrary();
-    if (bots.BotLibStartup() != BOTERR_NONE)
-        std::abort();
-    bots.BotLoadMap("f");
-    for (int frame = 1; frame <= MAX_FRAMES; frame++)
-        bots.BotStartFrame(static_cast<float>(frame));
-    walkWorld(bots);
-    bots.BotLibShutdown();
-
-    Hunk_Clear();
-    botHost = {};
-    if (Z_Usage().mainBytes != zoneBytes)
-        std::abort();
+    const auto use = [](const botExportTable& bots) {
+        walkWorld(bots);
+        askForRoutes();
+        AAS_EnableRoutingArea(2, 0);
+        checkWrittenWorld(bots);
+    };
+    runNavigationSession(use, input.size() % 2 == 1);
 }
 
 FUZZ_TARGET(navigation_file, setUp, run);
