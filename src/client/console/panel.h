@@ -3,11 +3,13 @@
 
 #include "core/cvar.h"
 
-inline struct {
+struct consolePanel_t {
     // Fractions of the screen's height.
     float displayFrac; // now
     float height;      // when fully open
 
     cvarRecord_t *notifyTime, *speed;
     cvarRecord_t *useShader, *opacity, *rgb;
-} conPanel;
+};
+
+inline consolePanel_t conPanel;

@@ -30,9 +30,11 @@ struct httpTransfer_t {
 
 inline httpTransfer_t transfer;
 
-inline struct {
+struct downloadCvars_t {
     cvarRecord_t *verbose, *source, *showProgress, *showMotd, *useBaseGame;
-} dlCvars;
+};
+
+inline downloadCvars_t dlCvars;
 
 // Only the first counts.
 PRINTF_LIKE(1) void DL_Fail(const char* format, ...);

@@ -29,12 +29,14 @@ struct inputButton_t {
     bool pressedSinceRead;
 };
 
-inline struct {
+struct inputState_t {
     inputButton_t buttons[BUTTON_COUNT];
     bool mouseLook;         // "+mlook" is held
     int32_t frameMsecInput; // between the last two user commands, 1 to 200
     int32_t lastCommandTime;
-} inputState;
+};
+
+inline inputState_t inputState;
 
 // The share of the time since the last user command for which the button was down, 0 to 1. Reading uses it up.
 float IN_ButtonFraction(buttonId_t id);
