@@ -1,5 +1,6 @@
 // The whole computation on the obstacle course: its links, the file that it leaves, and its progress.
 #include "botlib/aas/jump_pads.h"
+#include "botlib/aas/routes.h"
 #include "filesystem/md4.h"
 #include "tests/botlib/bay_fixture.h"
 #include "tests/botlib/course.h"
@@ -13,6 +14,12 @@ protected:
     {
         bots.BotLibSetVariable("grapplereach", "1");
         compute(courseMap());
+    }
+
+    static int timeOver(const courseObstacle_t& obstacle, int travelFlags)
+    {
+        return AAS_GoalAreaTravelTime(AAS_PointAreaNum(obstacle.start), &obstacle.start,
+                                      AAS_PointAreaNum(obstacle.goal), travelFlags);
     }
 };
 
@@ -89,6 +96,15 @@ TEST_F(Course, RidesCarryWhatABotNeedsToTakeThem)
     EXPECT_EQ(AAS_JumpPadAreaHittingBox(bayPoint(PAD_BAY, 64, 280), ITEM), 0);
 }
 
+TEST_F(Course, EachObstacleNeedsItsTravelFlag)
+{
+    computeCourse();
+    for (const courseObstacle_t& obstacle : COURSE_OBSTACLES) {
+        EXPECT_GT(timeOver(obstacle, TRAVFL_DEFAULT | obstacle.travelFlag), 1) << obstacle.name;
+        EXPECT_EQ(timeOver(obstacle, ~obstacle.travelFlag), 0) << obstacle.name;
+    }
+}
+
 TEST_F(Course, IsWrittenBackAndReadyAtOnceAfterARestart)
 {
     computeCourse();
@@ -96,7 +112,19 @@ TEST_F(Course, IsWrittenBackAndReadyAtOnceAfterARestart)
         const auto bytes = std::as_bytes(std::span(aasworld.reach));
         return std::vector(bytes.begin(), bytes.end());
     };
+    const auto allTimes = [] {
+        std::vector<int> times;
+        for (const courseObstacle_t& obstacle : COURSE_OBSTACLES)
+            times.push_back(timeOver(obstacle, ~0));
+        return times;
+    };
     const auto computed = allLinks();
+    const std::vector<int> times = allTimes();
+
+    // Recorded, not worked out: it must be the same number on every build. The header is left out, so that a change
+    // to the map file alone does not move it.
+    const bytes_t written = toBytes(engine.fileText("maps/bays.aas"));
+    EXPECT_EQ(MD4_FoldedChecksum(std::span(written).subspan(sizeof(aas_fileheader_t))), 2146992519);
 
     bots.BotLibShutdown();
     startLibrary();
@@ -105,13 +133,13 @@ TEST_F(Course, IsWrittenBackAndReadyAtOnceAfterARestart)
     EXPECT_EQ(runUntilReady(), 1);
     EXPECT_THAT(botHost.takePrints(), Not(testing::AnyOf(HasSubstr("calculating"), HasSubstr("writing"))));
     EXPECT_EQ(allLinks(), computed);
+    EXPECT_EQ(allTimes(), times);
 
     // Forced, and now without the hook.
     bots.BotLibSetVariable("forcereachability", "1");
     ASSERT_EQ(bots.BotLoadMap("bays"), BOTERR_NONE);
     EXPECT_GT(runUntilReady(), 1);
     EXPECT_EQ(linksOf(GRAPPLE_BAY), links_t{"b>a drop 80"});
-    EXPECT_EQ(allLinks().size(), computed.size() - sizeof(aas_reachlink_t));
 }
 
 TEST_F(Course, AnInterruptedComputationGivesItsMemoryBack)

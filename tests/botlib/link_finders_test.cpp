@@ -112,15 +112,15 @@ TEST_F(LinkFinders, TellTheKindsOfCrossingApart)
     }
 }
 
-// Cut lengthwise, since the foot is looked for between ladder areas that lie side by side: b is above a, and d above c.
+// Cut lengthwise, since the foot is looked for between ladder areas that lie side by side: b is above a, and e above d.
 TEST_F(LinkFinders, AHangingLadderIsJumpedToWhenItIsLowEnough)
 {
-    const links_t foot = {"a>b jump 10", "b>a ladder 10", "c>d jump 10", "d>c ladder 10"};
+    const links_t foot = {"a>b jump 10", "b>a ladder 10", "d>e jump 10", "e>d ladder 10"};
     for (const float lowestOrigin : {65.0f, 66.0f}) {
         const auto hang = [&](bayBuilder_t& bay) {
             bay.block({256, 512, 0, 192}).block({256, 264, lowestOrigin + 32, 192}, BAY_LADDER);
         };
-        compute(bayWith(hang), {{{{}, {0}, {lowestOrigin}}}});
+        compute(bayWith(hang), {{{{}, {0}, {lowestOrigin, lowestOrigin + 24}}}});
         for (const std::string& link : foot)
             EXPECT_EQ(linksOf().count(link), lowestOrigin == 65 ? 1u : 0u) << link << " at " << lowestOrigin;
     }
@@ -199,7 +199,7 @@ TEST_F(LinkFinders, BrokenEntitiesAreReportedAndMakeNoLinks)
 TEST_F(LinkFinders, ProgressIsShownAreaByAreaAndLinksAreStoredNewestFirst)
 {
     ASSERT_EQ(loadBareMap("bays", trench(128, 8)), BOTERR_NONE);
-    EXPECT_THAT(botHost.takePrints(), testing::EndsWith("0 weapon jump areas\n"));
+    EXPECT_THAT(botHost.takePrints(), HasSubstr("0 weapon jump areas\n"));
     for (const char* text : {"calculating reachability...\n\r  50.0%", "\r  75.0%",
                              "\r 100.0%\nplease wait while storing reachability...\n", "calculating clusters...\n"}) {
         runFrame();

@@ -3,6 +3,7 @@
 #include "botlib/aas/debug_lines.h"
 #include "botlib/aas/debug_world.h"
 #include "botlib/aas/sampling.h"
+#include "tests/botlib/bay.h"
 #include "tests/botlib/graph_world.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/navigation_session.h"
@@ -17,7 +18,10 @@ static std::vector<bytes_t> setUp(testEngine_t& engine)
     bare.clusters = {};
     for (aas_areaprops_t& props : bare.areaProps)
         props = {0, props.areaFlags, props.presenceType};
-    return {corridorFile(), corridorFile(bare), corridorFile(threeClusterWorld())};
+    mapDescription_t moat;
+    bayBuilder_t(moat).block({0, 128, 0, 64}).block({256, 512, 0, 64}, BAY_LADDER).block({143, 241, 0, 72}, BAY_WATER);
+    return {corridorFile(), corridorFile(bare), corridorFile(threeClusterWorld()),
+            serializeNavigation(compileNavigation(moat), 0)};
 }
 
 static void walkWorld(const botExportTable& bots)
