@@ -96,13 +96,12 @@ TEST_F(Screenshots, NothingIsPromisedThatCannotBeWritten)
     EXPECT_THAT(engine.run("screenshot late"), IsEmpty());
 }
 
-TEST_F(Screenshots, OneThatStillWaitsAtShutdownTakesTheFrameOnDisplay)
+TEST_F(Screenshots, OneThatStillWaitsAtShutdownIsTakenAtOnce)
 {
     startAt();
     engine.run("screenshot last");
     re().restart();
     EXPECT_TRUE(exists("screenshots/last.tga"));
-    EXPECT_EQ(recordedGL.reads.at(0).buffer, GLenum{GL_FRONT});
 }
 
 TEST_F(Screenshots, ALevelShotAveragesTwelveSamplesAPixel)

@@ -69,7 +69,7 @@ static void execute(const rcmdSwapBuffers_t&)
         RB_DrawAllImages();
     if (backEnd.settings.r_measureOverdraw)
         countOverdraw();
-    RB_TakeScreenshotsOfFrame();
+    RB_TakePendingScreenshots();
     if (!glState.finishCalled)
         vkglFinish();
 

@@ -64,10 +64,11 @@ private:
 // Those of the frame being drawn. Such a frame runs on the main thread.
 static std::vector<rcmdScreenshot_t> pendingShots;
 
-static shotBuffer_t readScreen(const rcmdScreenshot_t& area, GLenum buffer, int channels)
+// From the buffer that was drawn to, even after a swap: some drivers give nothing but black for the front one.
+static shotBuffer_t readScreen(const rcmdScreenshot_t& area, int channels)
 {
     shotBuffer_t picture(area.width, area.height, channels);
-    vkglReadBuffer(buffer);
+    vkglReadBuffer(backEnd.drawsToFront ? GL_FRONT : GL_BACK);
     vkglPixelStorei(GL_PACK_ALIGNMENT, 1);
     vkglReadPixels(area.x, area.y, area.width, area.height, channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
                    picture.pixels().data());
@@ -81,9 +82,9 @@ static void applyDisplayRamp(const shotBuffer_t& picture)
         R_GammaCorrectBytes(picture.pixels());
 }
 
-static void takeShot(const rcmdScreenshot_t& shot, GLenum buffer)
+static void takeShot(const rcmdScreenshot_t& shot)
 {
-    const shotBuffer_t picture = readScreen(shot, buffer, shot.jpeg ? 4 : 3);
+    const shotBuffer_t picture = readScreen(shot, shot.jpeg ? 4 : 3);
     applyDisplayRamp(picture);
     if (shot.jpeg) {
         ri.writeFile(shot.fileName, picture.pixels().data(), 1); // claims the name, whatever the encoder does
@@ -93,27 +94,18 @@ static void takeShot(const rcmdScreenshot_t& shot, GLenum buffer)
     }
 }
 
-static void takePendingShots(GLenum buffer)
-{
-    for (const rcmdScreenshot_t& shot : std::exchange(pendingShots, {}))
-        takeShot(shot, buffer);
-}
-
 void RB_ExecScreenshot(const rcmdScreenshot_t& command)
 {
     pendingShots.push_back(command);
 }
 
-void RB_TakeScreenshotsOfFrame()
-{
-    // A shot whose own frame never reached its swap waits for the next one on the main thread.
-    if (!R_OnRenderThread())
-        takePendingShots(backEnd.drawsToFront ? GL_FRONT : GL_BACK);
-}
-
 void RB_TakePendingScreenshots()
 {
-    takePendingShots(GL_FRONT);
+    // A shot whose own frame never reached its swap waits for the next one on the main thread.
+    if (R_OnRenderThread())
+        return;
+    for (const rcmdScreenshot_t& shot : std::exchange(pendingShots, {}))
+        takeShot(shot);
 }
 
 static rcmdScreenshot_t wholeWindow()
@@ -140,7 +132,7 @@ static void averageBlock(std::span<const uint8_t> screen, int column, int row, s
     std::ranges::transform(sums, pixel.begin(), [](int sum) { return sum / (SAMPLE_ROWS * SAMPLE_COLUMNS); });
 }
 
-// A small picture of the frame on display, named after the map.
+// A small picture of the last frame, named after the map.
 static void R_WriteLevelShot()
 {
     if (!worldState.map) {
@@ -149,7 +141,7 @@ static void R_WriteLevelShot()
     }
     R_WaitRenderThreadIdle();
 
-    const shotBuffer_t screen = readScreen(wholeWindow(), GL_FRONT, 3);
+    const shotBuffer_t screen = readScreen(wholeWindow(), 3);
     const shotBuffer_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
     for (int row = 0; row < LEVEL_SHOT_SIDE; row++)
         for (int column = 0; column < LEVEL_SHOT_SIDE; column++)

@@ -9,8 +9,5 @@ void R_ScreenShotJPEG_f();
 // A shot is typed between two frames, when the back buffer holds nothing defined, so it waits for the frame's end.
 void RB_ExecScreenshot(const rcmdScreenshot_t& command);
 
-// Just before the buffer swap.
-void RB_TakeScreenshotsOfFrame();
-
-// At shutdown, after the last list: the shots that still wait get the frame that is on display.
+// Just before a buffer swap, and at shutdown after the last list.
 void RB_TakePendingScreenshots();
