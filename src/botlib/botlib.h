@@ -160,6 +160,37 @@ struct botAasTable {
 };
 static_assert(sizeof(botAasTable) == 22 * sizeof(void (*)()));
 
+struct bot_controls_t;
+
+// Slots 22 to 45: a bot's commands and controls, which botlib/ai/actions.h describes.
+struct botActionTable {
+    void (*BotActionCommand)(int client, const char* command);
+    void (*BotActionSay)(int client, const char* text);
+    void (*BotActionSayTeam)(int client, const char* text);
+    void (*BotActionAddFlags)(int client, int flags);
+    void (*BotActionSetBit17)(int client);
+    void (*BotActionSetBit16)(int client);
+    void (*BotActionAttack)(int client);
+    void (*BotActionSetBit1)(int client);
+    void (*BotActionSetBit3)(int client);
+    void (*BotActionMoveUp)(int client);
+    void (*BotActionMoveDown)(int client);
+    void (*BotActionMoveForward)(int client);
+    void (*BotActionMoveBack)(int client);
+    void (*BotActionMoveLeft)(int client);
+    void (*BotActionMoveRight)(int client);
+    void (*BotActionCrouch)(int client);
+    void (*BotActionSelectWeapon)(int client, int weapon);
+    void (*BotActionJump)(int client);
+    void (*BotActionDelayedJump)(int client);
+    void (*BotActionMove)(int client, const vec3f_t& direction, float speed);
+    void (*BotActionView)(int client, const vec3f_t& angles);
+    void (*BotActionEndFrame)(int client);
+    void (*BotActionGetInput)(int client, float thinkSeconds, bot_controls_t* input);
+    void (*BotActionResetInput)(int client);
+};
+static_assert(sizeof(botActionTable) == 24 * sizeof(void (*)()));
+
 // The library's entry points, in slot order.
 struct botExportTable {
     botAasTable aas;
