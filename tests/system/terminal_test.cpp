@@ -43,3 +43,11 @@ TEST(LinuxTerminal, AFatalErrorGoesToStandardErrorAndExitsWithOne)
     EXPECT_EQ(server.exitCode(), 1);
     EXPECT_EQ(server.errors(), "Testing fatal error\n");
 }
+
+TEST(LinuxTerminal, AClientWithoutADisplaySaysSoInsteadOfRunningUnseen)
+{
+    const gameRoot_t root;
+    program_t client(root, {}, {"DISPLAY=", "WAYLAND_DISPLAY=none"});
+    EXPECT_EQ(client.exitCode(), 1);
+    EXPECT_THAT(client.errors(), HasSubstr("could not load OpenGL subsystem"));
+}

@@ -25,12 +25,23 @@ void GLW_SetEnvironment(const char* name, const char* value)
     setenv(name, value, true);
 }
 
+// Without a display SDL falls back to drawing where nobody can see it, which is of use only when asked for.
+static bool startVideo()
+{
+    if (!Sys_StartSDL(SDL_INIT_VIDEO))
+        return false;
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen")
+        return true;
+    SDL_SetError("no display");
+    return false;
+}
+
 // SDL keeps the one library, so any handle will do.
 void* GLW_LoadLibrary(const char* name)
 {
     const std::string file = std::string(name) + ".so";
     const bool systemLibrary = std::string_view(name) == GL_DRIVER_SYSTEM;
-    if (Sys_StartSDL(SDL_INIT_VIDEO) && SDL_GL_LoadLibrary(systemLibrary ? nullptr : file.c_str()) == 0)
+    if (startVideo() && SDL_GL_LoadLibrary(systemLibrary ? nullptr : file.c_str()) == 0)
         return &glWindowState;
     Com_Print("%s: ", SDL_GetError());
     return nullptr;
