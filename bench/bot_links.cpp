@@ -3,6 +3,7 @@
 #include "botlib/aas/clusters.h"
 #include "botlib/aas/reachability.h"
 #include "botlib/aas/world.h"
+#include "tests/botlib/bot_files.h"
 #include "tests/botlib/host.h"
 #include "tests/botlib/maze.h"
 
@@ -26,6 +27,7 @@ static testEngine_t* testEngine;
 void setUpBenchmarks(testEngine_t& engine)
 {
     testEngine = &engine;
+    putBlankBotFiles(engine);
     engine.boot();
 }
 

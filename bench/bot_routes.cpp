@@ -2,6 +2,7 @@
 #include "bench/support/goals.h"
 #include "botlib/aas/routes.h"
 #include "botlib/aas/world.h"
+#include "tests/botlib/bot_files.h"
 #include "tests/botlib/host.h"
 #include "tests/botlib/maze.h"
 
@@ -18,6 +19,7 @@ static void loadMaze(testEngine_t& engine)
     const navigableMap_t files = writeNavigableMap(maze.map, maze.options);
     engine.putFile("maps/maze.bsp", files.bsp);
     engine.putFile("maps/maze.aas", files.aas);
+    putBlankBotFiles(engine);
     engine.boot();
 
     const botExportTable& bots = connectBotLibrary();

@@ -2,8 +2,11 @@
 // Main thread only. Pointers that come from a module may be null; the entry point then touches nothing through them.
 #pragma once
 
+#include "botlib/ai/chat_records.h"
+#include "botlib/ai/inventory.h"
 #include "core/plane.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -191,9 +194,95 @@ struct botActionTable {
 };
 static_assert(sizeof(botActionTable) == 24 * sizeof(void (*)()));
 
+// The headers in botlib/ai/ define these and describe the functions below.
+struct bot_goalinfo_t;
+struct weaponinfo_t;
+
+// Null for a variable that is not given.
+using chatVariables_t = std::array<const char*, MAX_MATCH_VARIABLES>;
+
+// Slots 46 to 120: the bots' minds.
+struct botAiTable {
+    // 46 to 52: characters.
+    int (*BotCharacterFromFile)(const char* fileName, float skill);
+    void (*BotReleaseCharacter)(int handle);
+    float (*BotCharacteristicAsFloat)(int handle, int index);
+    float (*BotCharacteristicBoundedFloat)(int handle, int index, float minimum, float maximum);
+    int (*BotCharacteristicAsInt)(int handle, int index);
+    int (*BotCharacteristicBoundedInt)(int handle, int index, int minimum, int maximum);
+    void (*BotCharacteristicText)(int handle, int index, std::span<char> buffer);
+
+    // 53 to 72: chat.
+    int (*BotNewChatState)();
+    void (*BotDeleteChatState)(int handle);
+    void (*BotChatQueueMessage)(int handle, int type, const char* text);
+    void (*BotChatDropMessage)(int handle, int messageHandle);
+    int (*BotChatOldestMessage)(int handle, bot_heardmessage_t* copy);
+    int (*BotChatMessageCount)(int handle);
+    void (*BotPickInitialChat)(int handle, const char* type, int messageContext, const chatVariables_t& variables);
+    int (*BotInitialChatCount)(int handle, const char* type);
+    bool (*BotPickReplyChat)(int handle, const char* heard, int messageContext, int variableContext,
+                             const chatVariables_t& variables);
+    int (*BotPendingChatLength)(int handle);
+    void (*BotSendPendingChat)(int handle, int receiver, int mode);
+    void (*BotTakePendingChat)(int handle, std::span<char> buffer);
+    int (*BotStringFind)(const char* text, const char* wanted, bool exactCase);
+    bool (*BotMatchTemplates)(const char* text, bot_matchresult_t* match, int context);
+    void (*BotMatchVariable)(const bot_matchresult_t* match, int number, std::span<char> buffer);
+    void (*BotCollapseWhiteSpace)(char* text);
+    void (*BotApplySynonyms)(std::span<char> buffer, int context);
+    botError_t (*BotChatLoadFile)(int handle, const char* fileName, const char* chatName);
+    void (*BotChatSetGender)(int handle, int gender);
+    void (*BotChatSetName)(int handle, const char* name, int client);
+
+    // 73 to 101: goals and level items.
+    void (*BotGoalStateReset)(int handle);
+    void (*BotClearAvoidGoals)(int handle);
+    void (*BotUnavoidGoal)(int handle, int number);
+    void (*BotGoalStackPush)(int handle, const bot_goalinfo_t& goal);
+    void (*BotGoalStackPop)(int handle);
+    void (*BotGoalStackClear)(int handle);
+    void (*BotLogAvoidGoals)(int handle);
+    void (*BotLogGoalStack)(int handle);
+    void (*BotGoalNameOf)(int number, std::span<char> buffer);
+    bool (*BotGoalStackTop)(int handle, bot_goalinfo_t& goal);
+    bool (*BotGoalStackSecond)(int handle, bot_goalinfo_t& goal);
+    bool (*BotPickLongTermItemGoal)(int handle, const vec3f_t& origin, botInventory_t inventory, int travelFlags);
+    bool (*BotPickNearbyItemGoal)(int handle, const vec3f_t& origin, botInventory_t inventory, int travelFlags,
+                                  const bot_goalinfo_t* longTermGoal, float maxTime);
+    bool (*BotGoalTouched)(const vec3f_t& origin, const bot_goalinfo_t& goal);
+    bool (*BotGoalSeenButHidden)(int viewer, const vec3f_t& eye, const vec3f_t* unusedAngles,
+                                 const bot_goalinfo_t& goal);
+    int (*BotLevelItemGoalByName)(int afterNumber, std::string_view name, bot_goalinfo_t& goal);
+    int (*BotCampSpotGoalByNumber)(int number, bot_goalinfo_t& goal);
+    bool (*BotMapLocationGoalByName)(std::string_view name, bot_goalinfo_t& goal);
+    float (*BotAvoidGoalRemaining)(int handle, int number);
+    void (*BotAvoidGoalFor)(int handle, int number, float seconds);
+    void (*BotSetupLevelItems)();
+    void (*BotRefreshEntityItems)();
+    botError_t (*BotGoalWeightsLoad)(int handle, const char* fileName);
+    void (*BotGoalWeightsFree)(int handle);
+    void (*BotGoalLogicInterbreed)(int parent1, int parent2, int child);
+    void (*BotGoalLogicSave)(int handle);
+    void (*BotGoalLogicMutate)(int handle);
+    int (*BotNewGoalState)(int client);
+    void (*BotDeleteGoalState)(int handle);
+
+    // 114 to 120: weapons and breeding.
+    int (*BotPickFightWeapon)(int handle, botInventory_t inventory);
+    void (*BotWeaponInfoOf)(int handle, int weapon, weaponinfo_t* info);
+    botError_t (*BotWeaponWeightsLoad)(int handle, const char* fileName);
+    int (*BotNewWeaponState)();
+    void (*BotDeleteWeaponState)(int handle);
+    void (*BotWeaponStateReset)(int handle);
+    bool (*GeneticParentsAndChildSelection)(std::span<const float> rankings, int32_t& parent1, int32_t& parent2,
+                                            int32_t& child);
+};
+
 // The library's entry points, in slot order.
 struct botExportTable {
     botAasTable aas;
+    botAiTable ai;
 
     // 121 and 122. The library keeps data on the hunk: after a successful start-up, shut it down before Hunk_Clear.
     botError_t (*BotLibStartup)();

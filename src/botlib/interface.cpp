@@ -2,6 +2,13 @@
 #include "botlib/aas/entities.h"
 #include "botlib/aas/exports.h"
 #include "botlib/aas/lifecycle.h"
+#include "botlib/ai/characters.h"
+#include "botlib/ai/chat.h"
+#include "botlib/ai/exports.h"
+#include "botlib/ai/goals.h"
+#include "botlib/ai/level_items.h"
+#include "botlib/ai/weapons.h"
+#include "botlib/ai/weights.h"
 #include "botlib/log.h"
 #include "botlib/script/defines.h"
 #include "botlib/script/handles.h"
@@ -10,12 +17,20 @@
 
 static constexpr botError_t (*MODULE_SETUPS[])() = {
     AAS_WorldSetup,
+    BotWeaponModuleSetup,
+    BotGoalModuleSetup,
+    BotChat_Setup,
 };
 
 // Each of these also copes with a module that was never set up.
 static void shutDownModules()
 {
     botlibGlobals.isSetUp = false;
+    BotChat_Shutdown();
+    BotGoalModuleShutdown();
+    BotWeaponModuleShutdown();
+    Weight_FreeAll();
+    BotChar_FreeAll();
     AAS_WorldShutdown();
 }
 
@@ -85,6 +100,7 @@ static botError_t BotLoadMap(const char* mapName)
     BotLibPrint(BOTPRINT_MESSAGE, "------------ Map Loading ------------\n");
     if (const botError_t error = AAS_LoadWorld(mapName))
         return error;
+    BotSetupLevelItems();
     BotLibPrint(BOTPRINT_MESSAGE, "-------------------------------------\n");
     return BOTERR_NONE;
 }
@@ -107,6 +123,7 @@ const botExportTable* BotLibExchangeTables(int apiVersion, const botImportTable&
 {
     static const botExportTable EXPORTS = {
         .aas = BOT_AAS_EXPORTS,
+        .ai = BOT_AI_EXPORTS,
         .BotLibStartup = BotLibStartup,
         .BotLibShutdown = BotLibShutdown,
         .BotLibSetVariable = BotLibSetVariable,

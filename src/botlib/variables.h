@@ -29,6 +29,12 @@ const char* BotVar_DeclaredText(std::string_view name, std::string_view defaultT
 float BotVar_DeclaredValue(std::string_view name, std::string_view defaultText);
 int BotVar_DeclaredCount(std::string_view name, std::string_view defaultText); // truncated; 0 to INT32_MAX
 
+// Whether each bot gets its own characters, weights and chats, read anew, in place of shared ones.
+inline bool BotReloadsCharacters()
+{
+    return BotVar_Value("bot_reloadcharacters") != 0;
+}
+
 void BotVar_Set(std::string_view name, std::string_view text);
 void BotVar_FreeAll();
 

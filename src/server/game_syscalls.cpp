@@ -7,6 +7,7 @@
 #include "core/wall_clock.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/listing.h"
+#include "server/bot_syscalls.h"
 #include "server/bots.h"
 #include "server/client_messages.h"
 #include "server/clients.h"
@@ -216,7 +217,9 @@ static vmSyscalls_t scriptCalls()
 vmWord_t SV_GameSystemCall(const vmWord_t* words)
 {
     static const vmSyscallTable_t gameSyscallTable = {
-        engineCalls(), clientCalls(), worldCalls(), mathCalls(), botControlCalls(), scriptCalls(),
+        engineCalls(),       clientCalls(),           worldCalls(),           mathCalls(),       botControlCalls(),
+        scriptCalls(),       SV_BotNavigationCalls(), SV_BotCharacterCalls(), SV_BotChatCalls(), SV_BotGoalCalls(),
+        SV_BotWeaponCalls(),
     };
     if (const auto result = gameSyscallTable.serve(words))
         return *result;

@@ -1,9 +1,11 @@
 #include "tests/botlib/fixture.h"
 
 #include "botlib/aas/world.h"
+#include "tests/botlib/bot_files.h"
 
 void botFixture_t::startLibrary()
 {
+    putBlankBotFiles(engine);
     ASSERT_EQ(bots.BotLibStartup(), BOTERR_NONE) << botHost.prints;
     botHost.takePrints();
 }

@@ -5,6 +5,7 @@
 #include "server/game_module.h"
 #include "server/server.h"
 #include "server/spawn.h"
+#include "tests/botlib/bot_files.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/server/test_server.h"
 
@@ -25,6 +26,7 @@ static testServer_t* server;
 
 static std::vector<bytes_t> setUp(testEngine_t& engine)
 {
+    putBlankBotFiles(engine);
     server = new testServer_t(engine, "+set vm_game 1 +set probe_filler 4 +set probe_bots 1");
     std::vector<bytes_t> seeds;
     for (uint16_t number = 0; number <= HIGHEST_CALL; number++) {

@@ -1,6 +1,7 @@
 // Any bytes as the entity text of a sound map whose links have yet to be computed.
 #include "botlib/aas/jump_pads.h"
 #include "tests/botlib/bay.h"
+#include "tests/botlib/bot_files.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/navigation_session.h"
 
@@ -22,6 +23,7 @@ static std::vector<bytes_t> setUp(testEngine_t& engine)
         .entityAt(448, 230, {{"classname", "item_quad"}, {"spawnflags", "0"}});
     engine.putFile("maps/f.bsp", writeMap(map));
     bareFile = serializeNavigation(compileNavigation(map), 0);
+    putBlankBotFiles(engine);
     engine.boot();
     return {toBytes(compileMap(map).entities)};
 }

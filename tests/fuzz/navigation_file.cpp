@@ -4,12 +4,14 @@
 #include "botlib/aas/debug_world.h"
 #include "botlib/aas/sampling.h"
 #include "tests/botlib/bay.h"
+#include "tests/botlib/bot_files.h"
 #include "tests/botlib/graph_world.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/navigation_session.h"
 
 static std::vector<bytes_t> setUp(testEngine_t& engine)
 {
+    putBlankBotFiles(engine);
     engine.boot();
     worldLumps_t bare = corridorWorld();
     bare.reach = {};

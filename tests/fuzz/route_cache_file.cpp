@@ -1,12 +1,14 @@
 // Any bytes as the route cache file of a sound world. Whatever loads is asked for routes, written out again and
 // dropped.
 #include "botlib/aas/route_cache_file.h"
+#include "tests/botlib/bot_files.h"
 #include "tests/botlib/graph_world.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/navigation_session.h"
 
 static std::vector<bytes_t> setUp(testEngine_t& engine)
 {
+    putBlankBotFiles(engine);
     engine.boot();
     engine.putFile("maps/f.aas", corridorFile(threeClusterWorld()));
     std::vector<bytes_t> seeds;

@@ -5,11 +5,6 @@
 #include "botlib/ai/chat_records.h"
 #include "botlib/botlib.h"
 
-#include <array>
-
-// Null for a variable that is not given.
-using chatVariables_t = std::array<const char*, MAX_MATCH_VARIABLES>;
-
 // A file that does not load only leaves its part of the vocabulary empty.
 botError_t BotChat_Setup();
 void BotChat_Shutdown();

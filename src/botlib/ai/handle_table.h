@@ -12,27 +12,28 @@ constexpr int MAX_STATE_HANDLES = 64;
 template <typename State>
 class handleTable_t {
 public:
-    // The lowest free handle, with a fresh state; 0 when there is none.
-    int create()
+    static bool inRange(int handle) { return handle >= 1 && handle <= MAX_STATE_HANDLES; }
+    bool isFull() const { return std::ranges::find(states, botPtr_t<State>()) == states.end(); }
+
+    // The lowest free handle, with a fresh state or the one given; 0 when there is none.
+    int create(botPtr_t<State> state = BotMem_New<State>())
     {
         const auto free = std::ranges::find(states, botPtr_t<State>());
         if (free == states.end())
             return 0;
-        *free = BotMem_New<State>();
+        *free = std::move(state);
         return static_cast<int>(free - states.begin()) + 1;
     }
 
-    // Null, with a message, for a handle that names no state.
+    // Null for a handle that names no state; the second also reports that.
+    State* peek(int handle) const { return inRange(handle) ? states[static_cast<size_t>(handle - 1)].get() : nullptr; }
     State* find(int handle) const
     {
-        if (handle < 1 || handle > MAX_STATE_HANDLES) {
+        if (!inRange(handle))
             BotLibPrint(BOTPRINT_FATAL, "%s handle %d out of range\n", State::KIND, handle);
-            return nullptr;
-        }
-        State* state = states[static_cast<size_t>(handle - 1)].get();
-        if (!state)
+        else if (!peek(handle))
             BotLibPrint(BOTPRINT_FATAL, "invalid %s %d\n", State::KIND, handle);
-        return state;
+        return peek(handle);
     }
 
     void destroy(int handle)

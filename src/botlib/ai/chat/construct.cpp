@@ -1,7 +1,9 @@
 #include "botlib/ai/chat/construct.h"
 
 #include "botlib/aas/world.h"
+#include "botlib/ai/chance.h"
 #include "botlib/ai/chat/match.h"
+#include "botlib/ai/chat/message_syntax.h"
 #include "botlib/ai/chat/random_strings.h"
 #include "botlib/ai/chat/synonyms.h"
 #include "botlib/log.h"
@@ -136,8 +138,8 @@ static expansion_t BotConstructChat(expander_t& expander)
         const auto reference = beginsReference(rest) ? takeReference(rest) : std::nullopt;
         if (!reference) {
             BotLibPrint(BOTPRINT_FATAL, "BotConstructChat: message \"%s\" invalid escape char\n", expander.message);
-            if (beginsReference(rest))
-                return EXPANSION_FAILED;
+            if (rest.empty() || beginsReference(rest))
+                return EXPANSION_FAILED; // it is never closed
         } else if (reference->kind == 'v') {
             if (!expander.appendVariable(VK_atoi(reference->name)))
                 return EXPANSION_FAILED;

@@ -1,7 +1,7 @@
 // Initial chats: a character's own lines, by the type of occasion. Bots of one character share a cached set.
 #include "botlib/ai/chat/state.h"
 
-#include "botlib/ai/chat/reader.h"
+#include "botlib/ai/chat/message_syntax.h"
 #include "botlib/services.h"
 #include "botlib/variables.h"
 #include "core/limits.h"
@@ -27,27 +27,15 @@ void BotFreeInitialChats()
     cache.value = {};
 }
 
-static bool skipBlock(chatReader_t& reader)
-{
-    for (int depth = 1; depth > 0;) {
-        if (!reader.expectAny())
-            return false;
-        depth += reader.token.is(PUNCT_OPEN_BRACE) - reader.token.is(PUNCT_CLOSE_BRACE);
-    }
-    return true;
-}
-
-static bool readTypes(chatReader_t& reader, initialChats_t& set)
+static bool readTypes(botFileReader_t& reader, initialChats_t& set)
 {
     while (reader.expectAny()) {
         if (reader.token.is(PUNCT_CLOSE_BRACE))
             return true;
-        if (reader.token.text != "type") {
-            Src_Error(reader.source(), "expected type found %s\n", reader.token.text.c_str());
-            break;
-        }
+        if (reader.token.text != "type")
+            return reader.fail("expected type found %s\n", reader.token.text.c_str());
         const auto name = reader.expectString();
-        auto texts = name && reader.expect("{") ? reader.readMessages() : std::nullopt;
+        auto texts = name && reader.expect("{") ? BotReadMessages(reader) : std::nullopt;
         if (!texts)
             break;
         set.push_back({decltype(chatType_t::name)(*name), BotMakeMessages(std::move(*texts))});
@@ -55,23 +43,21 @@ static bool readTypes(chatReader_t& reader, initialChats_t& set)
     return false;
 }
 
-static bool readChat(chatReader_t& reader, std::string_view wanted, botPtr_t<initialChats_t>& set)
+static bool readChat(botFileReader_t& reader, std::string_view wanted, botPtr_t<initialChats_t>& set)
 {
-    if (reader.token.text != "chat") {
-        Src_Error(reader.source(), "unknown definition %s\n", reader.token.text.c_str());
-        return false;
-    }
+    if (reader.token.text != "chat")
+        return reader.fail("unknown definition %s\n", reader.token.text.c_str());
     if (!reader.expect(TOK_STRING))
         return false;
     const bool isWanted = VK_EqualNoCase(Tok_StripQuotes(reader.token.text), wanted);
     if (isWanted && !set)
         set = BotMem_New<initialChats_t>();
-    return reader.expect("{") && (isWanted ? readTypes(reader, *set) : skipBlock(reader));
+    return reader.expect("{") && (isWanted ? readTypes(reader, *set) : reader.skipBlock());
 }
 
 static botPtr_t<initialChats_t> BotLoadInitialChats(const char* fileName, const char* chatName)
 {
-    chatReader_t reader(fileName);
+    botFileReader_t reader(fileName);
     if (!reader)
         return nullptr;
     botPtr_t<initialChats_t> set;
@@ -115,7 +101,7 @@ botError_t BotChatLoadFile(int handle, const char* fileName, const char* chatNam
     state->ownChats.reset();
 
     botPtr_t<initialChats_t>* owner = &state->ownChats;
-    if (BotVar_Value("bot_reloadcharacters") == 0) {
+    if (!BotReloadsCharacters()) {
         cachedSet_t* entry = cacheEntryFor(fileName, chatName);
         if (!entry) {
             BotLibPrint(BOTPRINT_FATAL, "ichatdata table full; couldn't load chat %s from %s\n", chatName, fileName);

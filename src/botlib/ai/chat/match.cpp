@@ -19,21 +19,17 @@ using matchTemplates_t = botVector_t<matchTemplate_t>;
 
 static botLasting_t<matchTemplates_t> templates;
 
-static bool readVariable(chatReader_t& reader, matchPiece_t& piece, bool& variablePending)
+static bool readVariable(botFileReader_t& reader, matchPiece_t& piece, bool& variablePending)
 {
-    if (reader.token.intvalue >= MAX_MATCH_VARIABLES) {
-        Src_Error(reader.source(), "can't have more than %d match variables\n", MAX_MATCH_VARIABLES);
-        return false;
-    }
-    if (std::exchange(variablePending, true)) {
-        Src_Error(reader.source(), "not allowed to have adjacent variables\n");
-        return false;
-    }
+    if (reader.token.intvalue >= MAX_MATCH_VARIABLES)
+        return reader.fail("can't have more than %d match variables\n", MAX_MATCH_VARIABLES);
+    if (std::exchange(variablePending, true))
+        return reader.fail("not allowed to have adjacent variables\n");
     piece.variable = static_cast<int>(reader.token.intvalue);
     return reader.reserveRecord();
 }
 
-static bool readAlternatives(chatReader_t& reader, matchPiece_t& piece, bool& variablePending)
+static bool readAlternatives(botFileReader_t& reader, matchPiece_t& piece, bool& variablePending)
 {
     for (auto text = reader.keep(Tok_StripQuotes(reader.token.text)); text; text = reader.expectString()) {
         piece.alternatives.push_back(std::move(*text));
@@ -46,7 +42,7 @@ static bool readAlternatives(chatReader_t& reader, matchPiece_t& piece, bool& va
     return false;
 }
 
-static bool readPiece(chatReader_t& reader, matchPiece_t& piece, bool& variablePending)
+static bool readPiece(botFileReader_t& reader, matchPiece_t& piece, bool& variablePending)
 {
     if (!reader.expectAny())
         return false;
@@ -54,11 +50,10 @@ static bool readPiece(chatReader_t& reader, matchPiece_t& piece, bool& variableP
         return readVariable(reader, piece, variablePending);
     if (reader.token.type == TOK_STRING)
         return readAlternatives(reader, piece, variablePending);
-    Src_Error(reader.source(), "invalid token %s\n", reader.token.text.c_str());
-    return false;
+    return reader.fail("invalid token %s\n", reader.token.text.c_str());
 }
 
-std::optional<matchPieces_t> BotParsePieces(chatReader_t& reader, std::string_view closingText)
+std::optional<matchPieces_t> BotParsePieces(botFileReader_t& reader, std::string_view closingText)
 {
     matchPieces_t pieces;
     bool variablePending = false;
@@ -71,29 +66,20 @@ std::optional<matchPieces_t> BotParsePieces(chatReader_t& reader, std::string_vi
     return std::nullopt;
 }
 
-static bool readInteger(chatReader_t& reader, int& value)
-{
-    const bool found = reader.expect(TOK_NUMBER, NUM_INTEGER);
-    value = static_cast<int>(reader.token.intvalue);
-    return found;
-}
-
-static bool readTemplate(chatReader_t& reader, matchTemplate_t& pattern)
+static bool readTemplate(botFileReader_t& reader, matchTemplate_t& pattern)
 {
     auto pieces = BotParsePieces(reader, "=");
     if (!pieces)
         return false;
     pattern.pieces = std::move(*pieces);
-    return reader.expect("(") && readInteger(reader, pattern.type) && reader.expect(",") &&
-           readInteger(reader, pattern.subtype) && reader.expect(")") && reader.expect(";");
+    return reader.expect("(") && reader.expectInteger(pattern.type) && reader.expect(",") &&
+           reader.expectInteger(pattern.subtype) && reader.expect(")") && reader.expect(";");
 }
 
-static bool readBlock(chatReader_t& reader, matchTemplates_t& patterns)
+static bool readBlock(botFileReader_t& reader, matchTemplates_t& patterns)
 {
-    if (!reader.token.matches(TOK_NUMBER, NUM_INTEGER)) {
-        Src_Error(reader.source(), "expected integer, found %s\n", reader.token.text.c_str());
-        return false;
-    }
+    if (!reader.token.matches(TOK_NUMBER, NUM_INTEGER))
+        return reader.fail("expected integer, found %s\n", reader.token.text.c_str());
     const auto context = static_cast<int>(reader.token.intvalue);
     if (!reader.expect("{"))
         return false;
@@ -107,7 +93,7 @@ static bool readBlock(chatReader_t& reader, matchTemplates_t& patterns)
 
 void BotLoadMatchTemplates(const char* fileName)
 {
-    chatReader_t reader(fileName);
+    botFileReader_t reader(fileName);
     if (!reader)
         return;
     matchTemplates_t patterns;

@@ -1,7 +1,8 @@
 // Patterns that classify a heard line and cut variables out of it: the match templates, and the reply chats' keys.
 #pragma once
 
-#include "botlib/ai/chat/reader.h"
+#include "botlib/ai/chat_records.h"
+#include "botlib/ai/file_reader.h"
 
 // A variable, or a choice of strings.
 struct matchPiece_t {
@@ -11,7 +12,7 @@ struct matchPiece_t {
 using matchPieces_t = botVector_t<matchPiece_t>;
 
 // Reads up to and including the closing text.
-std::optional<matchPieces_t> BotParsePieces(chatReader_t& reader, std::string_view closingText);
+std::optional<matchPieces_t> BotParsePieces(botFileReader_t& reader, std::string_view closingText);
 
 // Against the record's string. Sets the variables that it passes, even when it then fails.
 bool BotMatchPieces(const matchPieces_t& pieces, bot_matchresult_t& match);

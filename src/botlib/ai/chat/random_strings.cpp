@@ -1,8 +1,8 @@
 #include "botlib/ai/chat/random_strings.h"
 
-#include "botlib/ai/chat/reader.h"
+#include "botlib/ai/chance.h"
+#include "botlib/ai/chat/message_syntax.h"
 #include "botlib/services.h"
-#include "core/random.h"
 
 namespace {
 
@@ -17,14 +17,12 @@ using randomGroups_t = botVector_t<randomGroup_t>;
 
 static botLasting_t<randomGroups_t> randomStrings;
 
-static bool readGroup(chatReader_t& reader, randomGroups_t& groups)
+static bool readGroup(botFileReader_t& reader, randomGroups_t& groups)
 {
-    if (reader.token.type != TOK_NAME) {
-        Src_Error(reader.source(), "unknown random %s", reader.token.text.c_str());
-        return false;
-    }
+    if (reader.token.type != TOK_NAME)
+        return reader.fail("unknown random %s", reader.token.text.c_str());
     auto name = reader.keep(reader.token.text);
-    auto strings = name && reader.expect("=") && reader.expect("{") ? reader.readMessages() : std::nullopt;
+    auto strings = name && reader.expect("=") && reader.expect("{") ? BotReadMessages(reader) : std::nullopt;
     if (strings)
         groups.push_back({std::move(*name), std::move(*strings)});
     return strings.has_value();
@@ -32,7 +30,7 @@ static bool readGroup(chatReader_t& reader, randomGroups_t& groups)
 
 void BotLoadRandomStrings(const char* fileName)
 {
-    chatReader_t reader(fileName);
+    botFileReader_t reader(fileName);
     if (!reader)
         return;
     randomGroups_t groups;
@@ -47,11 +45,6 @@ void BotLoadRandomStrings(const char* fileName)
 void BotFreeRandomStrings()
 {
     randomStrings.value = randomGroups_t();
-}
-
-size_t BotRandomIndex(size_t count)
-{
-    return std::min(static_cast<size_t>(com_random.nextFraction() * static_cast<float>(count)), count - 1);
 }
 
 const char* BotRandomString(std::string_view name)

@@ -8,6 +8,3 @@ void BotFreeRandomStrings();
 
 // In the stored form of a message. Null when no list has exactly that name, or it is empty.
 const char* BotRandomString(std::string_view name);
-
-// From 0 to count - 1; the count is not 0.
-size_t BotRandomIndex(size_t count);

@@ -1,6 +1,7 @@
 // Reply chats: answers to heard lines, from one file that all bots share.
 #include "botlib/ai/chat/state.h"
 
+#include "botlib/ai/chat/message_syntax.h"
 #include "botlib/ai/chat/reply_keys.h"
 #include "botlib/ai/chat/words.h"
 #include "botlib/services.h"
@@ -28,17 +29,15 @@ struct reply_t {
 // The last in the file comes first.
 static botLasting_t<replyChats_t> replyChats;
 
-static bool readReplyChat(chatReader_t& reader, replyChats_t& chats)
+static bool readReplyChat(botFileReader_t& reader, replyChats_t& chats)
 {
-    if (!reader.token.is(PUNCT_OPEN_BRACKET)) {
-        Src_Error(reader.source(), "expected [, found %s", reader.token.text.c_str());
-        return false;
-    }
+    if (!reader.token.is(PUNCT_OPEN_BRACKET))
+        return reader.fail("expected [, found %s", reader.token.text.c_str());
     auto keys = reader.reserveRecord() ? BotReadReplyKeys(reader) : std::nullopt;
     if (!keys || !reader.expect("=") || !reader.expect(TOK_NUMBER))
         return false;
     const auto priority = static_cast<float>(reader.token.floatvalue);
-    auto texts = reader.expect("{") ? reader.readMessages() : std::nullopt;
+    auto texts = reader.expect("{") ? BotReadMessages(reader) : std::nullopt;
     if (texts)
         chats.push_back({std::move(*keys), priority, BotMakeMessages(std::move(*texts))});
     return texts.has_value();
@@ -46,7 +45,7 @@ static bool readReplyChat(chatReader_t& reader, replyChats_t& chats)
 
 void BotLoadReplyChats(const char* fileName)
 {
-    chatReader_t reader(fileName);
+    botFileReader_t reader(fileName);
     if (!reader)
         return;
     replyChats_t chats;

@@ -2,7 +2,10 @@
 
 #include "botlib/ai/chat/words.h"
 
-static bool readBotNames(chatReader_t& reader, replyKey_t& key)
+// Keys are compared in pairs, which a hostile file could make take hours.
+constexpr size_t MAX_COMPARED_KEYS = 256;
+
+static bool readBotNames(botFileReader_t& reader, replyKey_t& key)
 {
     std::string names;
     while (reader.expect(TOK_STRING)) {
@@ -19,7 +22,7 @@ static bool readBotNames(chatReader_t& reader, replyKey_t& key)
     return false;
 }
 
-static bool readKey(chatReader_t& reader, replyKey_t& key)
+static bool readKey(botFileReader_t& reader, replyKey_t& key)
 {
     constexpr std::pair<std::string_view, chatGender_t> GENDERS[] = {
         {"female", CHAT_GENDER_FEMALE}, {"male", CHAT_GENDER_MALE}, {"it", CHAT_GENDER_NEUTER}};
@@ -99,7 +102,7 @@ static void examineKeys(const scriptSource_t& source, const replyKeys_t& keys)
             anyWanted = true;
             wantsVariables |= hasVariable(key);
             wantsWord |= key.kind == KEY_WORD;
-        } else if (key.kind == KEY_WORD) {
+        } else if (key.kind == KEY_WORD && keys.size() <= MAX_COMPARED_KEYS) {
             for (const replyKey_t& other : keys) {
                 if (other.role != KEY_FORBIDDEN)
                     warnOfConflict(source, key, other);
@@ -113,7 +116,7 @@ static void examineKeys(const scriptSource_t& source, const replyKeys_t& keys)
                     "variables from the match template(s) could be invalid when outputting one of the chat messages");
 }
 
-std::optional<replyKeys_t> BotReadReplyKeys(chatReader_t& reader)
+std::optional<replyKeys_t> BotReadReplyKeys(botFileReader_t& reader)
 {
     replyKeys_t keys;
     while (!reader.accept("]")) {

@@ -21,4 +21,4 @@ struct replyKey_t {
 using replyKeys_t = botVector_t<replyKey_t>;
 
 // Up to and including the closing bracket; the last in the file comes first. Warns of keys that cannot work together.
-std::optional<replyKeys_t> BotReadReplyKeys(chatReader_t& reader);
+std::optional<replyKeys_t> BotReadReplyKeys(botFileReader_t& reader);

@@ -2,6 +2,7 @@
 #include "botlib/ai/chat/state.h"
 
 #include "botlib/aas/world.h"
+#include "botlib/ai/actions.h"
 #include "botlib/ai/chat/match.h"
 #include "botlib/ai/chat/random_strings.h"
 #include "botlib/ai/chat/synonyms.h"
@@ -175,5 +176,5 @@ void BotSendPendingChat(int handle, int receiver, int mode)
         VK_snprintf(command, "tell %d %s", receiver, text.c_str());
     else
         VK_snprintf(command, mode == CHAT_TO_TEAM ? "say_team %s" : "say %s", text.c_str());
-    botImport.clientCommand(state->client, command);
+    BotActionCommand(state->client, command);
 }

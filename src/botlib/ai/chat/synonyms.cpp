@@ -1,8 +1,8 @@
 #include "botlib/ai/chat/synonyms.h"
 
 #include "botlib/ai/chat.h"
-#include "botlib/ai/chat/reader.h"
 #include "botlib/ai/chat/words.h"
+#include "botlib/ai/file_reader.h"
 #include "botlib/services.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -32,23 +32,19 @@ struct contextStack_t {
     std::vector<int> levels;
     int bits = 0;
 
-    bool open(chatReader_t& reader)
+    bool open(botFileReader_t& reader)
     {
-        if (levels.size() == MAX_CONTEXT_LEVELS) {
-            Src_Error(reader.source(), "more than 32 context levels");
-            return false;
-        }
+        if (levels.size() == MAX_CONTEXT_LEVELS)
+            return reader.fail("more than 32 context levels");
         levels.push_back(static_cast<int>(reader.token.intvalue));
         bits |= levels.back();
         return reader.expect("{");
     }
 
-    bool close(chatReader_t& reader)
+    bool close(botFileReader_t& reader)
     {
-        if (levels.empty()) {
-            Src_Error(reader.source(), "too many }");
-            return false;
-        }
+        if (levels.empty())
+            return reader.fail("too many }");
         bits &= ~levels.back();
         levels.pop_back();
         return true;
@@ -59,15 +55,13 @@ struct contextStack_t {
 
 static botLasting_t<synonymGroups_t> synonyms;
 
-static bool readEntry(chatReader_t& reader, synonymGroup_t& group)
+static bool readEntry(botFileReader_t& reader, synonymGroup_t& group)
 {
     auto text = reader.expect("(") ? reader.expectString() : std::nullopt;
     if (!text)
         return false;
-    if (text->empty()) {
-        Src_Error(reader.source(), "empty string");
-        return false;
-    }
+    if (text->empty())
+        return reader.fail("empty string");
     if (!reader.expect(",") || !reader.expect(TOK_NUMBER))
         return false;
     group.entries.push_back({std::move(*text), static_cast<float>(reader.token.floatvalue)});
@@ -75,21 +69,18 @@ static bool readEntry(chatReader_t& reader, synonymGroup_t& group)
     return reader.expect(")");
 }
 
-static bool readGroup(chatReader_t& reader, synonymGroup_t& group)
+static bool readGroup(botFileReader_t& reader, synonymGroup_t& group)
 {
     while (readEntry(reader, group)) {
-        if (reader.accept("]")) {
-            if (group.entries.size() < 2)
-                Src_Error(reader.source(), "synonym must have at least two entries\n");
-            return group.entries.size() >= 2;
-        }
+        if (reader.accept("]"))
+            return group.entries.size() >= 2 || reader.fail("synonym must have at least two entries\n");
         if (!reader.expect(","))
             break;
     }
     return false;
 }
 
-static bool readItem(chatReader_t& reader, contextStack_t& contexts, synonymGroups_t& groups)
+static bool readItem(botFileReader_t& reader, contextStack_t& contexts, synonymGroups_t& groups)
 {
     const scriptToken_t& token = reader.token;
     if (token.type == TOK_NUMBER)
@@ -98,14 +89,12 @@ static bool readItem(chatReader_t& reader, contextStack_t& contexts, synonymGrou
         return contexts.close(reader);
     if (token.is(PUNCT_OPEN_BRACKET))
         return readGroup(reader, groups.emplace_back(synonymGroup_t{contexts.bits}));
-    if (token.type == TOK_PUNCTUATION)
-        Src_Error(reader.source(), "unexpected %s", token.text.c_str());
-    return token.type != TOK_PUNCTUATION;
+    return token.type != TOK_PUNCTUATION || reader.fail("unexpected %s", token.text.c_str());
 }
 
 void BotLoadSynonyms(const char* fileName)
 {
-    chatReader_t reader(fileName);
+    botFileReader_t reader(fileName);
     if (!reader)
         return;
     synonymGroups_t groups;
@@ -115,7 +104,7 @@ void BotLoadSynonyms(const char* fileName)
             return;
     }
     if (!contexts.levels.empty()) {
-        Src_Error(reader.source(), "missing }");
+        reader.fail("missing }");
         return;
     }
     synonyms.value = std::move(groups);

@@ -1,18 +1,15 @@
-// What the chat files' loaders share: a source with a memory budget, and the syntax of a chat message.
+// What the loaders of the bots' files share: a source from the library's folder, with a memory budget, so that no file
+// can fill the zone.
 #pragma once
 
-#include "botlib/ai/chat_records.h"
 #include "botlib/script/source.h"
 
 #include <optional>
 
-// In a stored message it opens and closes a reference: 'v' and a variable's number, or 'r' and a random string's name.
-constexpr char CHAT_ESCAPE = 1;
-
-class chatReader_t {
+class botFileReader_t {
 public:
     // Reports a file that is missing.
-    explicit chatReader_t(const char* fileName);
+    explicit botFileReader_t(const char* fileName);
     explicit operator bool() const { return file != nullptr; }
 
     scriptSource_t& source() const { return *file; }
@@ -26,17 +23,20 @@ public:
     bool expect(tokenType_t type, int subtype = 0) { return Src_ExpectType(*file, type, subtype, token); }
     bool accept(std::string_view text) { return Src_CheckText(*file, text); }
 
-    // Each reports, and gives nothing, when the file would fill the zone.
+    bool expectInteger(int32_t& value);
+
+    // Up to and including the brace that closes the block which has just been opened.
+    bool skipBlock();
+
+    // Reports an error at the current line, and returns false.
+    PRINTF_LIKE(2) bool fail(const char* format, ...) const;
+
+    // Each reports, and gives nothing, when the budget is spent.
     bool reserveRecord();
     std::optional<botString_t> keep(std::string_view text);
     std::optional<botString_t> expectString();
 
-    // Messages up to a closing brace; the last in the file comes first.
-    std::optional<botVector_t<botString_t>> readMessages();
-
 private:
-    std::optional<botString_t> readMessage();
-
     sourcePtr_t file;
     int budget;
 };
