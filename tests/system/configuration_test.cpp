@@ -41,9 +41,10 @@ TEST(Configuration, AJournalReplaysARunWhoseFilesAreGone)
     const gameRoot_t root;
     root.putFile("basevk/autoexec.cfg", "set early 7");
     root.putFile("basevk/t.cfg", "echo one; wait 20; exec missing; early");
-    // The log also holds the developer's messages about the journal itself.
+    // The log also holds the developer's messages about the journal itself, and a busy machine's hitches.
     const auto afterStartUp = [](const std::string& log) {
-        return std::regex_replace(log.substr(log.find("execing t\n")), std::regex(".*missing\\.cfg.*\n"), "");
+        return std::regex_replace(log.substr(log.find("execing t\n")),
+                                  std::regex(".*(missing\\.cfg|Hitch warning).*\n"), "");
     };
 
     const std::string recorded = afterStartUp(runToQuit(root, {"+set", "journal", "1", "+exec", "t"}));
