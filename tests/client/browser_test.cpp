@@ -3,7 +3,6 @@
 #include "core/info.h"
 #include "tests/client/fixture.h"
 
-
 namespace {
 
 class Browser : public clientTest_t {
@@ -51,7 +50,8 @@ TEST_F(Browser, FindsLocalServersByBroadcastAndPingsThem)
     EXPECT_EQ(last.receiveText(), "getinfo xxx");
     EXPECT_FALSE(beyond.receive());
 
-    const std::string info = "infoResponse\n\\protocol\\68\\hostname\\Keep\\mapname\\moat\\clients\\3\\sv_maxclients\\8";
+    const std::string info =
+        "infoResponse\n\\protocol\\68\\hostname\\Keep\\mapname\\moat\\clients\\3\\sv_maxclients\\8";
     answer(first, info);
     answer(first, info);
     answer(beyond, "infoResponse\n\\protocol\\67");
@@ -158,8 +158,8 @@ TEST_F(Browser, FavouritesAreAddedSortedAndRemoved)
     const auto compare = [](int key, int reverse, int first, int second) {
         return probeUI.call(UISYS_LanCompare, {SOURCE_FAVORITES, key, reverse, first, second});
     };
-    EXPECT_THAT((std::vector{compare(SORT_BY_HOST, 0, 0, 1), compare(SORT_BY_HOST, 1, 0, 1), compare(SORT_BY_PING, 0, 0, 1),
-                             compare(5, 0, 0, 1), compare(SORT_BY_HOST, 0, 0, 128)}),
+    EXPECT_THAT((std::vector{compare(SORT_BY_HOST, 0, 0, 1), compare(SORT_BY_HOST, 1, 0, 1),
+                             compare(SORT_BY_PING, 0, 0, 1), compare(5, 0, 0, 1), compare(SORT_BY_HOST, 0, 0, 128)}),
                 ElementsAre(1, -1, 0, 0, 0));
 
     probeUI.call(UISYS_LanRemove, {SOURCE_FAVORITES, "10.0.0.2"});
@@ -188,8 +188,8 @@ TEST_F(Browser, TheCacheHasAFixedLayoutAndIsNotTrusted)
     ASSERT_EQ(file.size(), 661520u);
     EXPECT_THAT(byteReader_t(file).readArray<int32_t>(4), ElementsAre(0, 0, 1, 661504));
     EXPECT_THAT(std::span(file).subspan(FAVORITES, 25),
-                testing::ElementsAreArray<uint8_t>({4, 0, 0, 0, 10, 0, 0, 2, 0,   0,   0,   0,  0,
-                                                    0, 0, 0, 0, 0,  1, 2, 'k', 'e', 'e', 'p', 0}));
+                testing::ElementsAreArray<uint8_t>(
+                    {4, 0, 0, 0, 10, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 'k', 'e', 'e', 'p', 0}));
 
     const auto load = [&](const bytes_t& contents) {
         saveFile(path, contents);
@@ -247,6 +247,7 @@ TEST_F(Browser, StatusIsAskedAgainUntilItComes)
 
     EXPECT_EQ(engine.run("serverstatus"), "Not connected to a server.\nUsage: serverstatus [server]\n");
     engine.run("serverstatus 10.0.0.2");
-    EXPECT_EQ(answer(server, reply), "Server settings:\nmapname                 moat\n\nPlayers:\nnum: score: ping: name:\n"
-                                     "0    12     48    \"Ann Lee\"\n1    -3     0     unknown\n");
+    EXPECT_EQ(answer(server, reply),
+              "Server settings:\nmapname                 moat\n\nPlayers:\nnum: score: ping: name:\n"
+              "0    12     48    \"Ann Lee\"\n1    -3     0     unknown\n");
 }

@@ -49,8 +49,11 @@ TEST_F(ClientConnection, SendsItsUserinfoOnceAndThenEachChange)
     scriptedServer_t& server = client->joinScriptedServer();
     ASSERT_THAT(server.connectRequest, testing::MatchesRegex("connect \".*\""));
     const std::string info = server.connectRequest.substr(9, server.connectRequest.size() - 10);
-    for (const auto& [key, value] : {std::pair{"protocol", "67"}, {"vkport", "321"}, {"challenge", "4711"},
-                                     {"password", "sesame"}, {"name", "UnnamedPlayer"}})
+    for (const auto& [key, value] : {std::pair{"protocol", "67"},
+                                     {"vkport", "321"},
+                                     {"challenge", "4711"},
+                                     {"password", "sesame"},
+                                     {"name", "UnnamedPlayer"}})
         EXPECT_STREQ(Info_ValueForKey(info.c_str(), key), value);
     EXPECT_THAT(engine.run("clientinfo"), Not(HasSubstr("sesame")));
 
@@ -191,8 +194,9 @@ TEST_F(ClientConnection, SmallCommandsReport)
     start();
     EXPECT_EQ(engine.run("setenv BRAKK_TEST_WORDS; setenv BRAKK_TEST_WORDS a  b; setenv BRAKK_TEST_WORDS"),
               "BRAKK_TEST_WORDS undefined\nBRAKK_TEST_WORDS=a b \n");
-    EXPECT_EQ(engine.run("model; cmd x; configstrings; fs_openedList"),
-              "model is set to drummet\nNot connected to a server.\nNot connected to a server.\nOpened PK3 Names: pak0\n");
+    EXPECT_EQ(
+        engine.run("model; cmd x; configstrings; fs_openedList"),
+        "model is set to drummet\nNot connected to a server.\nNot connected to a server.\nOpened PK3 Names: pak0\n");
     client->joinScriptedServer();
     EXPECT_EQ(engine.run("configstrings"), "   0: \\mapname\\probe\n   1: \\sv_serverid\\77\\sv_cheats\\1\n");
     client->run("reconnect");

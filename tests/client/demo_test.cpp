@@ -59,8 +59,9 @@ TEST_F(Demos, ATimedemoStepsFiftyMillisecondsAFrameAndTheNextDemoFollows)
     client->run("disconnect; set cg_trace 8; timedemo 1; set nextdemo \"echo next\"; demo walk.DM_68");
     client->framesUntil(CONN_ACTIVE);
     const int32_t begun = cl.serverTime;
-    EXPECT_THAT(linesAfter("cgame: ", client->frames(2, 1)),
-                ElementsAre("Draw " + std::to_string(begun + 50) + " 0 1", "Draw " + std::to_string(begun + 100) + " 0 1"));
+    EXPECT_THAT(
+        linesAfter("cgame: ", client->frames(2, 1)),
+        ElementsAre("Draw " + std::to_string(begun + 50) + " 0 1", "Draw " + std::to_string(begun + 100) + " 0 1"));
     EXPECT_EQ(engine.run("record copy; cmd x"), "You must be in a level to record.\nNot connected to a server.\n");
 
     printed = client->framesUntil(CONN_DISCONNECTED);
@@ -129,8 +130,10 @@ TEST_F(Demos, RecordingNumbersItsFilesAndReportsWhatItCannotWrite)
     EXPECT_EQ(reader.remaining(), 0u);
 
     // Commands can add more text than a message holds.
-    client->addScriptedServer();
-    scriptedServer_t& server = client->joinScriptedServer();
+    scriptedServer_t& server = client->addScriptedServer();
+    for (int number = 1; number < 600; number++)
+        server.baselines[number] = {.entityNumber = number, .origin = {0.1f, 0.2f, 0.3f}};
+    client->joinScriptedServer();
     for (int index = 10; index < 25; index++) {
         server.command("cs " + std::to_string(index) + " " + std::string(1000, '~'));
         client->frames(2);

@@ -162,8 +162,16 @@ TEST_F(RemoteServer, HostilePackNamesWriteNothing)
     start("+set cl_allowDownload 1");
     const disk_t before = disk();
     const std::string names[] = {
-        "../escape",     "basevk/../../escape", "basevk/autoexec.cfg@x", "x@basevk/cgamex86.dll@y", "/tmp/escape",
-        "c:escape/pack", "root",                "basevk/sub/pack",       "basevk/pak1",             "basevk/" + std::string(245, 'a'),
+        "../escape",
+        "basevk/../../escape",
+        "basevk/autoexec.cfg@x",
+        "x@basevk/cgamex86.dll@y",
+        "/tmp/escape",
+        "c:escape/pack",
+        "root",
+        "basevk/sub/pack",
+        "basevk/pak1",
+        "basevk/" + std::string(245, 'a'),
     };
     for (const std::string& name : names) {
         serverWithPacks({{name, sounds}});

@@ -35,7 +35,8 @@ protected:
 
     std::string parseSnapshot(int32_t number, int distance = 0)
     {
-        return parse(number, [&](msg_t& msg) { server->writeSnapshot(msg, distance, distance ? &server->world : nullptr); });
+        return parse(number,
+                     [&](msg_t& msg) { server->writeSnapshot(msg, distance, distance ? &server->world : nullptr); });
     }
 
     void addEntities(int count)
@@ -94,7 +95,8 @@ TEST_F(ClientMessages, AnImpossibleAcknowledgementStallsNothing)
 {
     conn.cmdQueued = 100;
     for (const auto& [sent, taken] : {std::pair{36, 36}, {35, 100}, {101, 100}, {INT32_MIN, 100}}) {
-        parse(100, [](msg_t& msg) { MSG_WriteU8(msg, svc_nop); }, sent);
+        parse(
+            100, [](msg_t& msg) { MSG_WriteU8(msg, svc_nop); }, sent);
         EXPECT_EQ(conn.cmdAcked, taken) << sent;
     }
 }
@@ -140,7 +142,10 @@ TEST_F(ClientMessages, TheModuleGetsWhatTheRingsStillHold)
     EXPECT_FALSE(probeCGame.call(CGSYS_UserCmd, {newest - 64, command}));
     EXPECT_TRUE(probeCGame.call(CGSYS_UserCmd, {newest - 63, command}));
     EXPECT_NE(command->cmdTime, 0);
-    EXPECT_THAT(dropText([&] { probeCGame.call(CGSYS_UserCmd, {newest + 1, command}); }), StartsWith("CL_GetUserCmd: "));
+    EXPECT_THAT(dropText([&] {
+                    probeCGame.call(CGSYS_UserCmd, {newest + 1, command});
+                }),
+                StartsWith("CL_GetUserCmd: "));
 
     handOut("map_restart");
     probeCGame.call(CGSYS_UserCmd, {newest, command});
@@ -199,8 +204,8 @@ TEST_F(ClientMessages, TheClockFollowsTheServers)
         const char* timescale;
         int deltaChange;
     } cases[] = {
-        {6, "1", 1},     {5, "1", -2},   {-100, "1", -2},   {100, "0", 1},   {50, "2", 0},
-        {101, "1", 50},  {-101, "1", -51}, {500, "2", 250}, {501, "1", 501}, {-501, "1", -501},
+        {6, "1", 1},    {5, "1", -2},     {-100, "1", -2}, {100, "0", 1},   {50, "2", 0},
+        {101, "1", 50}, {-101, "1", -51}, {500, "2", 250}, {501, "1", 501}, {-501, "1", -501},
     };
     for (const auto& [serverLead, timescale, deltaChange] : cases) {
         Cvar_SetForced("timescale", timescale);
@@ -276,12 +281,11 @@ TEST_F(LocalGame, TheModuleSeesWhatTheRealServerHas)
         text += std::to_string(number);
     gameCall(GTRAP_CONFIGSTRING_SET, {20, text});
     printed = client->run("+forward; say 100% sure");
+    printed += client->run("-forward");
     printed += client->frames(5);
     EXPECT_THAT(linesAfter("cgame: ", printed), ElementsAre("cs 20 " + text, "chat 0 100. sure"));
     EXPECT_EQ(probeUI.callForText(UISYS_ConfigString, {20}), text);
 
-    client->run("-forward");
-    client->frames(5);
     auto* const snapshot = probeCGame.make<cgSnapshot_t>();
     probeCGame.call(CGSYS_Snapshot, {cl.snap.messageNum, snapshot});
     EXPECT_GT(snapshot->playerState.origin.x, PROBE_SPAWN_POINT.x);

@@ -44,7 +44,10 @@ struct shared_t {
 class SharedCalls : public ModuleCalls, public testing::WithParamInterface<bool> {
 protected:
     int number(shared_t which) const { return GetParam() ? which.cgame : which.ui; }
-    int32_t call(shared_t which, const std::vector<probeArgument_t>& words = {}) { return module.call(number(which), words); }
+    int32_t call(shared_t which, const std::vector<probeArgument_t>& words = {})
+    {
+        return module.call(number(which), words);
+    }
     std::string text(shared_t which, const std::vector<probeArgument_t>& words)
     {
         return module.callForText(number(which), words);
@@ -91,7 +94,8 @@ static std::string spyOn(Result (*&slot)(Arguments...), const std::function<void
     return spied.str();
 }
 
-#define EXPECT_FORWARDED(slot, action, arguments) EXPECT_EQ(spyOn(rendererApi.slot, [&] { action; }), "called" arguments)
+#define EXPECT_FORWARDED(slot, action, arguments)                                                                      \
+    EXPECT_EQ(spyOn(rendererApi.slot, [&] { action; }), "called" arguments)
 
 static vec3f_t tag(float first)
 {
@@ -114,8 +118,8 @@ TEST_F(ModuleCalls, OnlyTheHolesInTheNumbersAreRefused)
         }
         return numbers;
     };
-    EXPECT_THAT(refused(probeUI, "Bad UI system trap: "),
-                ElementsAre(30, 53, 54, 81, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 109, 110, 111, 112, 113, 114));
+    EXPECT_THAT(refused(probeUI, "Bad UI system trap: "), ElementsAre(30, 53, 54, 81, 88, 89, 90, 91, 92, 93, 94, 95,
+                                                                      96, 97, 98, 99, 109, 110, 111, 112, 113, 114));
     EXPECT_THAT(refused(probeCGame, "Bad cgame system trap: "),
                 ElementsAre(21, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 109, 110, 112, 113, 114));
     EXPECT_EQ(probeUI.call(UISYS_Ignored, {1, 2}), 0);
@@ -157,7 +161,8 @@ TEST_P(SharedCalls, ComputeAndCopy)
     EXPECT_FLOAT_EQ(of(BOTH(Sin), MATH_PI / 6), 0.5f);
     EXPECT_FLOAT_EQ(of(BOTH(Cos), MATH_PI), -1);
     EXPECT_FLOAT_EQ(of(BOTH(Atan2), 1, 0), MATH_PI / 2);
-    EXPECT_THAT((std::vector{of(BOTH(Sqrt), 9), of(BOTH(Floor), -1.5f), of(BOTH(Ceil), -1.5f)}), ElementsAre(3, -2, -1));
+    EXPECT_THAT((std::vector{of(BOTH(Sqrt), 9), of(BOTH(Floor), -1.5f), of(BOTH(Ceil), -1.5f)}),
+                ElementsAre(3, -2, -1));
 
     char* const buffer = module.buffer();
     call(BOTH(MemSet), {buffer, '.', 6});
@@ -223,7 +228,10 @@ TEST_P(SharedCalls, CannotPlantCodeOrLeaveTheirImage)
     for (const auto& each : cases)
         EXPECT_NE(dropText([&] { call(each.which, each.words); }), "") << number(each.which);
     for (const auto& counts : {std::pair{-3, -3}, {65536, 65536}})
-        EXPECT_NE(dropText([&] { probeCGame.call(CGSYS_RendAddPolys, {0, counts.first, probeCGame.buffer(), counts.second}); }), "");
+        EXPECT_NE(dropText([&] {
+                      probeCGame.call(CGSYS_RendAddPolys, {0, counts.first, probeCGame.buffer(), counts.second});
+                  }),
+                  "");
 }
 
 TEST_P(SharedCalls, ReachTheRenderer)
@@ -390,7 +398,8 @@ TEST_F(ModuleCalls, TheClientGamesOwn)
     EXPECT_FORWARDED(RE_SampleLightAtPoint, module.call(CGSYS_RendLightForPoint, {tag(1), tag(2), tag(3), tag(4)}),
                      " 1 2 3 4");
     EXPECT_FORWARDED(RE_ProjectMarkFragments,
-                     module.call(CGSYS_RendMarkFragments, {4, record, tag(2), 20, record, 6, record}), " [4] 2 [20] [6]");
+                     module.call(CGSYS_RendMarkFragments, {4, record, tag(2), 20, record, 6, record}),
+                     " [4] 2 [20] [6]");
     EXPECT_FORWARDED(RE_NextEntityToken, module.call(CGSYS_RendEntityToken, {record, 30}), " [30]");
     EXPECT_FORWARDED(RE_PointsInSamePVS, module.call(CGSYS_RendInPvs, {tag(1), tag(2)}), " 1 2");
 }
@@ -410,7 +419,8 @@ TEST_F(ModuleCalls, TheClientGameCollides)
     // Along x into the door. Turned by 45 degrees, it is met earlier by a corner than by a curve.
     auto* const result = probeCGame.make<traceResult_t>();
     const auto stopsAt = [&](int number, float z, const vec3f_t& origin = {}, const vec3f_t& angles = {}) {
-        probeCGame.call(number, {result, vec3f_t{-100, 0, z}, vec3f_t{100, 0, z}, low, high, door, CONTENTS_SOLID, origin, angles});
+        probeCGame.call(
+            number, {result, vec3f_t{-100, 0, z}, vec3f_t{100, 0, z}, low, high, door, CONTENTS_SOLID, origin, angles});
         return std::round(result->endPos.x);
     };
     EXPECT_EQ(stopsAt(CGSYS_ClipBoxTrace, 50), -18);

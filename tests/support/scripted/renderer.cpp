@@ -1,14 +1,8 @@
 #include "tests/support/scripted/renderer.h"
 
-#include "collision/collision.h"
+#include "client/renderer_link.h"
 #include "core/print.h"
-#include "core/system.h"
 #include "core/text.h"
-#include "filesystem/file_buffer.h"
-#include "filesystem/filesystem.h"
-#include "filesystem/listing.h"
-#include "filesystem/paths.h"
-#include "filesystem/pure.h"
 
 PRINTF_LIKE(2) static void printMessage(rendererPrintLevel_t level, const char* format, ...)
 {
@@ -22,34 +16,12 @@ PRINTF_LIKE(2) static void printMessage(rendererPrintLevel_t level, const char* 
 
 rendererImports_t testRendererImports()
 {
-    return {
-        .printMessage = printMessage,
-        .raiseError = Com_RaiseError,
-        .milliseconds = Sys_ClockMsec,
-        .hunkAlloc = Hunk_Alloc,
-        .tempAlloc = Hunk_AllocateTempMemory,
-        .tempFree = Hunk_FreeTempMemory,
-        .zoneAlloc = [](size_t size) { return Z_TagMalloc(size, ZTAG_RENDERER); },
-        .zoneFree = Z_Free,
-        .cvarGet = Cvar_Get,
-        .cvarSet = Cvar_SetForced,
-        .addCommand = Cmd_AddCommand,
-        .removeCommand = Cmd_DeleteCommand,
-        .argCount = Cmd_ArgCount,
-        .arg = Cmd_Arg,
-        .executeText = Cbuf_ExecuteText,
-        .drawCollisionDebug = CM_DebugDrawPatchSurface,
-        .fileInPack = FS_FileInPack,
-        .readFile = FS_ReadFile,
-        .freeFile = FS_FreeFile,
-        .listFiles = FS_ListDirFiles,
-        .freeFileList = FS_ReleaseFileList,
-        .writeFile = FS_WriteFile,
-        .fileExists = FS_HomeFileExists,
-        .cinematicUpload = [](int) {},
-        .cinematicPlay = [](const char*, int, int, int, int, int) { return -1; },
-        .cinematicRun = [](int) { return 0; },
-    };
+    rendererImports_t imports = CL_RendererImports();
+    imports.printMessage = printMessage;
+    imports.cinematicUpload = [](int) {};
+    imports.cinematicPlay = [](const char*, int, int, int, int, int) { return -1; };
+    imports.cinematicRun = [](int) { return 0; };
+    return imports;
 }
 
 sceneView_t testView(int32_t viewFlags)

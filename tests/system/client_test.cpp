@@ -1,0 +1,69 @@
+// The real client, in this process, against the finished dedicated server. The in-memory network between them drops,
+// repeats and reorders datagrams.
+#include "tests/client/client_rig.h"
+#include "tests/server/game_data.h"
+#include "tests/server/modules/probe.h"
+#include "tests/system/probe_server.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
+{
+    testEngine_t engine;
+    clientRig_t client(engine, "+set cl_allowDownload 1 +set rate 90000 +set cg_trace " +
+                                   std::to_string(TRACE_SERVER_COMMANDS));
+
+    // The server's map is in a pack that the client lacks.
+    const probeRoot_t root;
+    const bytes_t maps = packWriter_t().add("maps/probe.bsp", writeMap(probeMap())).add("new.txt", "x").build();
+    root.putFile("basevk/pak0.pk3", loadFile(engine.root() / "basevk/pak0.pk3"));
+    root.putFile("basevk/zone.pk3", maps);
+    program_t program(root, root.arguments({{"sv_allowDownload", "1"},
+                                            {"sv_noReferencedPaks", "0"},
+                                            {"sv_floodProtect", "0"},
+                                            {"probe_filler", "15"},
+                                            {"probe_trace", "1"}}));
+    ASSERT_TRUE(program.logs("game: Init")) << program.log() << program.errors();
+
+    testPeer_t relay("10.0.0.2:27960");
+    loopbackSocket_t socket;
+    std::string printed;
+    const auto playUntil = [&](const std::function<bool()>& condition) {
+        constexpr int FRAME_MSEC = 20;
+        const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+        while (!condition() && cls.state != CONN_DISCONNECTED && std::chrono::steady_clock::now() < deadline) {
+            while (const auto packet = relay.receive())
+                socket.send(*packet, root.port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_MSEC));
+            while (const auto packet = socket.receive(0))
+                relay.send(*packet);
+            printed += client.frames(1, FRAME_MSEC);
+        }
+        return condition();
+    };
+
+    scriptedNetwork.loss = scriptedNetwork.duplication = scriptedNetwork.reordering = 0.05f;
+    client.run("connect 10.0.0.2");
+    ASSERT_TRUE(playUntil([] { return cls.state == CONN_ACTIVE; })) << printed << program.log();
+    EXPECT_TRUE(connectedToPure);
+    EXPECT_EQ(loadFile(engine.root() / "basevk/zone.pk3"), maps);
+    EXPECT_THAT(cl.levelState.text(PROBE_FIRST_FILLER_STRING + 14), testing::StartsWith("10141015"));
+
+    scriptedNetwork.loss = scriptedNetwork.duplication = scriptedNetwork.reordering = 0.2f;
+    std::vector<std::string> chat;
+    for (int line = 0; line < 20; line++) {
+        engine.run("cmd say " + std::to_string(line) + "%");
+        chat.push_back(std::to_string(line) + ".");
+        ASSERT_TRUE(playUntil([sent = cls.framesRun] { return cls.framesRun > sent + 2; })) << printed;
+    }
+    ASSERT_TRUE(playUntil([&] { return linesAfter("cgame: chat 0 ", printed).size() >= chat.size(); })) << printed;
+    EXPECT_EQ(linesAfter("cgame: chat 0 ", printed), chat);
+
+    // Moves are keyed by the last command, which held a '%'. Garbled ones would have moved the player.
+    const int32_t now = cl.serverTime;
+    ASSERT_TRUE(playUntil([&] { return cl.snap.playerState.commandTime > now; })) << printed;
+    EXPECT_LE(cl.snap.playerState.commandTime, cl.serverTime);
+    EXPECT_EQ(cl.snap.playerState.origin, PROBE_SPAWN_POINT);
+}
