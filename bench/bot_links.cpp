@@ -20,7 +20,7 @@ struct timing_t {
 
 } // namespace
 
-static timing_t timings[] = {{{.seed = 1, .roomsAlong = 4, .tilesAlong = 5, .raisedPercent = 15}},
+static timing_t timings[] = {{{.seed = 1, .roomsAlong = 3, .tilesAlong = 7, .raisedPercent = 0}},
                              {{.seed = 1, .roomsAlong = 4, .tilesAlong = 9}}};
 static testEngine_t* testEngine;
 
