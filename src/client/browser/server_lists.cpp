@@ -36,11 +36,12 @@ std::span<serverListEntry_t> LAN_Entries(int source)
 
 serverListEntry_t* LAN_AppendEntry(int source)
 {
-    const size_t count = LAN_Entries(source).size();
-    if (count == LAN_Slots(source).size())
+    const std::span<serverListEntry_t> slots = LAN_Slots(source);
+    const int count = std::max(LAN_ServerCount(source), 0);
+    if (count >= std::ssize(slots))
         return nullptr;
-    browser.counts[source] = static_cast<int32_t>(count + 1);
-    return &LAN_Slots(source)[count];
+    browser.counts[source] = count + 1;
+    return &slots[count];
 }
 
 serverListEntry_t* LAN_FindEntry(int source, const netAddress_t& address)
