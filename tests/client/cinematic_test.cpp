@@ -1,0 +1,210 @@
+#include "client/cinematic/cinematic.h"
+#include "core/host.h"
+#include "filesystem/filesystem.h"
+#include "sound/sound.h"
+#include "tests/client/desk.h"
+#include "tests/support/scripted/speaker.h"
+#include "tools/video/roq_writer.h"
+
+namespace {
+
+struct picture_t {
+    std::array<int, 4> rect;
+    int columns, rows;
+    bytes_t pixels;
+    bool dirty;
+
+    // Of a grey pixel, this is its luma.
+    int green(int x = 0, int y = 0) const { return pixels.empty() ? -1 : pixels[(y * columns + x) * 4 + 1]; }
+};
+
+picture_t lastPicture;
+
+struct Cinematic : clientTest_t {
+    void SetUp() override
+    {
+        start("", packWriter_t().add("video/three.roq", threeFrames().bytes));
+        handlesAtStart = FS_OpenHandleCount();
+        rendererApi.Draw_StretchRaw = [](int x, int y, int w, int h, int columns, int rows, const uint8_t* pixels, int,
+                                         bool dirty) {
+            lastPicture = {{x, y, w, h}, columns, rows, {pixels, pixels + columns * rows * 4}, dirty};
+        };
+        rendererApi.RE_UploadCinematicFrame = [](int w, int h, int columns, int rows, const uint8_t* pixels, int slot,
+                                                 bool dirty) {
+            rendererApi.Draw_StretchRaw(0, 0, w, h, columns, rows, pixels, slot, dirty);
+        };
+    }
+
+    static roqWriter_t threeFrames() { return roqWriter_t().info(32, 16).flatFrame(50).flatFrame(60).flatFrame(70); }
+
+    int play(const roqWriter_t& video, int flags = 0, const std::string& name = "x.roq")
+    {
+        engine.putFile("video/" + name, video.bytes);
+        return trFMV::play(name.c_str(), 10, 20, 30, 40, flags);
+    }
+
+    // The status and the picture after each wait.
+    static std::vector<std::pair<int, int>> watch(int handle, std::initializer_list<int> waits)
+    {
+        std::vector<std::pair<int, int>> seen;
+        for (const int msec : waits) {
+            scripted.now += msec;
+            const int status = CIN_Advance(handle);
+            lastPicture = {};
+            CIN_Draw(handle);
+            seen.emplace_back(status, lastPicture.green());
+        }
+        return seen;
+    }
+
+    int handlesAtStart;
+};
+
+using seen_t = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST_F(Cinematic, FollowsTheClockToItsEnd)
+{
+    const struct {
+        int flags;
+        seen_t seen;
+        int filesOpen;
+    } cases[] = {
+        {0, {{1, -1}, {1, -1}, {1, 50}, {1, 70}, {0, 70}, {0, 70}}, 0},
+        {CIN_HOLD | CIN_LOOP, {{1, -1}, {1, -1}, {1, 50}, {1, 70}, {0, 70}, {0, 70}}, 1},
+        {CIN_LOOP, {{1, -1}, {1, -1}, {1, 50}, {1, 70}, {1, 70}, {1, 70}}, 1},
+    };
+    for (const auto& [flags, seen, filesOpen] : cases) {
+        const int handle = trFMV::play("three.roq", 0, 0, 1, 1, flags);
+        EXPECT_EQ(watch(handle, {0, 33, 1, 66, 34, 0}), seen) << flags;
+        EXPECT_EQ(FS_OpenHandleCount() - handlesAtStart, filesOpen) << flags;
+        if (flags == CIN_LOOP) {
+            EXPECT_EQ(watch(handle, {67, -40}), (seen_t{{1, 60}, {1, 60}})) << "again, and with a clock that goes back";
+        }
+        EXPECT_EQ(trFMV::stop(handle), CIN_ENDED);
+    }
+
+    const int texture = play(threeFrames(), CIN_SHADER);
+    EXPECT_EQ(watch(texture, {0, 34, 5000, 34}).back(), std::pair(1, 60)) << "a texture skips nothing after a gap";
+    const int other = trFMV::play("three.roq", 0, 0, 1, 1, 0);
+    watch(other, {0, 100});
+    EXPECT_EQ(watch(texture, {0, 0, 34}).back(), std::pair(1, 50)) << "another video has had the decoder";
+}
+
+TEST_F(Cinematic, DamagedVideosEndAndLeaveNothingOpen)
+{
+    const auto sized = [] { return roqWriter_t().info(16, 16); };
+    roqWriter_t cutShort = sized().flatFrame(50);
+    cutShort.bytes.pop_back();
+    const roqWriter_t videos[] = {
+        roqWriter_t(),
+        sized(),
+        cutShort,
+        roqWriter_t().flatFrame(50),
+        roqWriter_t().info(528, 16).flatFrame(50),
+        sized().chunk(0x1003).flatFrame(50),
+        sized().chunk(ROQ_SIGNATURE).flatFrame(50),
+        sized().chunk(ROQ_FRAME, 0, {0, 0x40, 0xFF}).flatFrame(50),
+        roqWriter_t().chunk(ROQ_IGNORED, 0, bytes_t(65537)).info(16, 16).flatFrame(50),
+    };
+    for (const roqWriter_t& video : videos) {
+        for (const int flags : {0, int{CIN_LOOP}, int{CIN_HOLD}}) {
+            EXPECT_EQ(watch(play(video, flags), {0, 50}).back(), std::pair(0, -1)) << &video - videos;
+            EXPECT_EQ(FS_OpenHandleCount(), handlesAtStart);
+        }
+        engine.run("cinematic x.roq 2");
+        EXPECT_EQ(cls.state, CONN_DISCONNECTED);
+    }
+
+    roqWriter_t misnamed = threeFrames();
+    misnamed.bytes[0]++;
+    EXPECT_EQ(play(misnamed, CIN_SYSTEM), -1);
+    EXPECT_EQ(trFMV::play("missing.roq", 0, 0, 1, 1, 0), -1);
+    EXPECT_EQ(watch(16, {0}), (seen_t{{2, -1}}));
+
+    for (int slot = 0; slot < 16; slot++)
+        EXPECT_EQ(play(threeFrames(), 0, std::to_string(slot)), slot);
+    EXPECT_EQ(trFMV::play("video/3", 0, 0, 1, 1, 0), 3);
+    EXPECT_EQ(dropText([&] { play(threeFrames()); }), "CIN_HandleForVideo: none free");
+    CIN_CloseAll();
+    EXPECT_EQ(FS_OpenHandleCount(), handlesAtStart);
+}
+
+TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
+{
+    const bytes_t inner = roqWriter_t().chunk(ROQ_MONO, 100, {3, 0x82}).bytes;
+    roqWriter_t video;
+    video.chunk(ROQ_STEREO, 0, bytes_t(3000)); // the mixer paints ahead of the device, and so skips the start
+    video.info(16, 16).chunk(ROQ_STEREO, 0x12F0, {2, 0x83});
+    video.chunk(ROQ_CONTAINER, 0, {inner.begin() + 8, inner.end()});
+    // The last of the packet comes with the frame, although the clock asks for no more.
+    video.chunk(ROQ_PACKET, 3).flatFrame(50).chunk(ROQ_MONO, 7, {0});
+
+    for (const int flags : {int{CIN_SILENT}, 0}) {
+        S_HaltAllSounds();
+        S_RunFrame();
+        const int handle = play(video, flags);
+        watch(handle, {0, 34});
+        trFMV::stop(handle);
+
+        std::vector<int16_t> heard;
+        for (int frame = 0; frame < 20; frame++) {
+            client->frames(1, 10);
+            std::ranges::copy(speaker.play(220), std::back_inserter(heard));
+        }
+        std::erase(heard, 0);
+        EXPECT_EQ(heard,
+                  flags ? std::vector<int16_t>{} : (std::vector<int16_t>{4612, -4105, 109, 109, 105, 105, 7, 7}));
+    }
+}
+
+TEST_F(Cinematic, TheCommandTakesTheScreenUntilTheEndOrAKey)
+{
+    engine.run("set nextmap \"set after 1\"; cinematic three.roq");
+    EXPECT_EQ(cls.state, CONN_CINEMATIC);
+    EXPECT_EQ(cls.catcherBits, 0);
+    client->frames(1, 20);
+    EXPECT_EQ(lastPicture.green(), 50);
+    EXPECT_THAT(lastPicture.rect, ElementsAre(0, 0, 640, 480));
+    client->frames(4);
+    EXPECT_EQ(cls.state, CONN_DISCONNECTED);
+    EXPECT_STREQ(Cvar_TextOf("after"), "1");
+    EXPECT_STREQ(Cvar_TextOf("nextmap"), "");
+
+    engine.putFile("video/End.RoQ", threeFrames().bytes);
+    for (const char* command : {"cinematic end.roq", "cinematic three.roq 1", "timescale 0; cinematic three.roq 2"}) {
+        engine.run(command);
+        client->frames(10);
+        EXPECT_EQ(cls.state, CONN_CINEMATIC) << command;
+    }
+    tap({KEY_SPACE});
+    EXPECT_EQ(cls.state, CONN_DISCONNECTED);
+    EXPECT_EQ(FS_OpenHandleCount(), handlesAtStart);
+}
+
+TEST_F(Cinematic, TexturesGoWholeUnlessTheCardIsTooSmall)
+{
+    const int small = play(threeFrames(), CIN_SHADER | CIN_LOOP, "small");
+    watch(small, {0, 34});
+    Cvar_SetForced("r_inGameVideo", "0");
+    for (const bool dirty : {true, true, true, false}) {
+        CIN_SetRect(small, 0, 0, 1, 1);
+        CIN_UploadFrame(small);
+        EXPECT_EQ(std::tuple(lastPicture.columns, lastPicture.rows, lastPicture.dirty), std::tuple(32, 16, dirty));
+    }
+    EXPECT_EQ(watch(small, {34}), (seen_t{{1, 50}})) << "it stands still";
+
+    cls.glInfo.textureSizeLimit = 256;
+    for (const auto& [height, corner] : {std::pair{512, 50}, {256, 30}, {64, 20}}) {
+        roqBlocks_t blocks;
+        for (int i = 0; i < 512 * height / 64; i++)
+            blocks.add(ROQ_SPLIT).add(ROQ_QUAD, {0}).add(ROQ_KEEP).add(ROQ_KEEP).add(ROQ_KEEP);
+        roqWriter_t video;
+        video.info(512, height).codebook({{{20, 40, 60, 80}, 128, 128}}, {{}}).chunk(ROQ_FRAME, 0, blocks.bytes);
+        watch(play(video, 0, std::to_string(height)), {0, 34});
+        EXPECT_EQ(std::pair(lastPicture.columns, lastPicture.rows), std::pair(256, 256));
+        EXPECT_EQ(lastPicture.green(252, 0), corner) << height;
+        EXPECT_EQ(lastPicture.green(254, 0), 0) << height;
+    }
+}
