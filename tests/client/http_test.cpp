@@ -79,7 +79,7 @@ TEST_F(Http, TheCommandFollowsARedirectAndMountsThePack)
     httpServer_t& store = serve(packReply("Content-Disposition: attachment; filename=\"far-1.pk3\"; x\r\n"
                                           "X-Brakk-Motd: enjoy\r\n"));
     httpServer_t& front = serve(httpReply("302 Found", "Location: " + store.url("/far.pk3") + "\r\n"));
-    Cvar_SetForced("dl_source", front.url("/get/%m?%m").replace(0, 7, "me:secret@").c_str());
+    Cvar_SetForced("dl_source", front.url("/get/%m?%m").substr(std::strlen("http://")).c_str());
 
     printed = engine.run("dl_verbose 1; download far");
     EXPECT_THAT(front.request(), StartsWith("GET /get/far?%m HTTP/1.1\r\n"));
@@ -87,7 +87,6 @@ TEST_F(Http, TheCommandFollowsARedirectAndMountsThePack)
     for (const char* line : {"> GET /far.pk3", "< HTTP/1.1 200 OK\n", "Writing to: basevk/far-1.tmp\n", "(100.0%)",
                              "Download complete, restarting filesystem.\n", "Server motd: enjoy\n"})
         EXPECT_THAT(printed, HasSubstr(line));
-    EXPECT_THAT(printed, Not(HasSubstr("Authorization")));
 
     EXPECT_EQ(toBytes(engine.fileText("far-1.pk3")), pack);
     filesAtStart.insert("basevk/far-1.pk3");

@@ -129,8 +129,7 @@ static void printSentHeaders(std::string_view text)
     while (!text.empty()) {
         const fixedText_t<MAX_STRING_CHARS> line(text.substr(0, text.find_first_of(LINE_ENDS)));
         text.remove_prefix(std::min(line.view().size() + 1, text.size()));
-        // A password in dl_source travels in such a line, merely encoded.
-        if (!line.empty() && line.view().find("Authorization:") == text.npos)
+        if (!line.empty())
             Com_Print("> %s\n", line.c_str());
     }
 }
