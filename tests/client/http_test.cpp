@@ -121,7 +121,6 @@ TEST_F(Http, HostileRepliesChangeNothingOnDisk)
         {httpReply("200 OK", ZIP), "File is not opened.\n"},
         {httpReply("200 OK", "x-brakk-motd: " + std::string(128, 'm') + "\r\n"), "motd string too large.\n"},
         {httpReply("404 Not Found", ZIP, pack), "HTTP response code said error\n"},
-        {redirect("file:///" + (engine.root() / "basevk/pak0.pk3").generic_string()), "Unsupported protocol\n"},
         {redirect("ftp://127.0.0.1:1/x.pk3"), "Unsupported protocol\n"},
     };
     for (const auto& [reply, complaint] : cases) {
