@@ -196,6 +196,8 @@ static_assert(sizeof(botActionTable) == 24 * sizeof(void (*)()));
 
 // The headers in botlib/ai/ define these and describe the functions below.
 struct bot_goalinfo_t;
+struct bot_moveoutcome_t;
+struct bot_movesetup_t;
 struct weaponinfo_t;
 
 // Null for a variable that is not given.
@@ -268,6 +270,22 @@ struct botAiTable {
     int (*BotNewGoalState)(int client);
     void (*BotDeleteGoalState)(int handle);
 
+    // 102 to 113: movement.
+    void (*BotMoveStateReset)(int handle);
+    void (*BotMoveTowardGoal)(bot_moveoutcome_t* outcome, int handle, const bot_goalinfo_t* goal, int travelFlags);
+    bool (*BotMoveAlongDirection)(int handle, const vec3f_t& direction, float speed, int moveKind);
+    void (*BotClearAvoidReach)(int handle);
+    void (*BotClearLastAvoidReach)(int handle);
+    int (*BotGroundAreaOfPoint)(const vec3f_t& point, int passEntity);
+    bool (*BotRouteViewTarget)(int handle, const bot_goalinfo_t* goal, int travelFlags, float lookAhead,
+                               vec3f_t* target);
+    bool (*BotForecastVisibleSpot)(const vec3f_t& origin, int area, const bot_goalinfo_t* goal, int travelFlags,
+                                   vec3f_t* target);
+    int (*BotNewMoveState)();
+    void (*BotDeleteMoveState)(int handle);
+    void (*BotMoveStateInit)(int handle, const bot_movesetup_t* setup);
+    void (*BotMoveAvoidSpot)(int handle, const vec3f_t* origin, float radius, int type);
+
     // 114 to 120: weapons and breeding.
     int (*BotPickFightWeapon)(int handle, botInventory_t inventory);
     void (*BotWeaponInfoOf)(int handle, int weapon, weaponinfo_t* info);
@@ -278,10 +296,12 @@ struct botAiTable {
     bool (*GeneticParentsAndChildSelection)(std::span<const float> rankings, int32_t& parent1, int32_t& parent2,
                                             int32_t& child);
 };
+static_assert(sizeof(botAiTable) == 75 * sizeof(void (*)()));
 
 // The library's entry points, in slot order.
 struct botExportTable {
     botAasTable aas;
+    botActionTable actions;
     botAiTable ai;
 
     // 121 and 122. The library keeps data on the hunk: after a successful start-up, shut it down before Hunk_Clear.
@@ -304,6 +324,7 @@ struct botExportTable {
     botError_t (*BotUpdateEntity)(int entity, const bot_entityupdate_t* update); // none unlinks the entity
     int (*BotLibDebugProbe)();
 };
+static_assert(sizeof(botExportTable) == 134 * sizeof(void (*)()));
 
 // Copies the services. Null unless the version is BOTLIB_API_VERSION; the table lives as long as the program.
 const botExportTable* BotLibExchangeTables(int apiVersion, const botImportTable& imports);

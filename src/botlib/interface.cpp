@@ -2,11 +2,13 @@
 #include "botlib/aas/entities.h"
 #include "botlib/aas/exports.h"
 #include "botlib/aas/lifecycle.h"
+#include "botlib/ai/actions.h"
 #include "botlib/ai/characters.h"
 #include "botlib/ai/chat.h"
 #include "botlib/ai/exports.h"
 #include "botlib/ai/goals.h"
 #include "botlib/ai/level_items.h"
+#include "botlib/ai/movement.h"
 #include "botlib/ai/weapons.h"
 #include "botlib/ai/weights.h"
 #include "botlib/log.h"
@@ -16,10 +18,7 @@
 #include "botlib/variables.h"
 
 static constexpr botError_t (*MODULE_SETUPS[])() = {
-    AAS_WorldSetup,
-    BotWeaponModuleSetup,
-    BotGoalModuleSetup,
-    BotChat_Setup,
+    AAS_WorldSetup, BotActionsInit, BotWeaponModuleSetup, BotGoalModuleSetup, BotChat_Setup, BotMoveSetup,
 };
 
 // Each of these also copes with a module that was never set up.
@@ -27,11 +26,13 @@ static void shutDownModules()
 {
     botlibGlobals.isSetUp = false;
     BotChat_Shutdown();
+    BotMoveShutdown();
     BotGoalModuleShutdown();
     BotWeaponModuleShutdown();
     Weight_FreeAll();
     BotChar_FreeAll();
     AAS_WorldShutdown();
+    BotActionsShutdown();
 }
 
 static botError_t setUpModules()
@@ -101,6 +102,7 @@ static botError_t BotLoadMap(const char* mapName)
     if (const botError_t error = AAS_LoadWorld(mapName))
         return error;
     BotSetupLevelItems();
+    BotSetMoverTypes();
     BotLibPrint(BOTPRINT_MESSAGE, "-------------------------------------\n");
     return BOTERR_NONE;
 }
@@ -123,6 +125,7 @@ const botExportTable* BotLibExchangeTables(int apiVersion, const botImportTable&
 {
     static const botExportTable EXPORTS = {
         .aas = BOT_AAS_EXPORTS,
+        .actions = BOT_ACTION_EXPORTS,
         .ai = BOT_AI_EXPORTS,
         .BotLibStartup = BotLibStartup,
         .BotLibShutdown = BotLibShutdown,

@@ -7,6 +7,7 @@
 #include "core/wall_clock.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/listing.h"
+#include "server/bot_move_syscalls.h"
 #include "server/bot_syscalls.h"
 #include "server/bots.h"
 #include "server/client_messages.h"
@@ -219,7 +220,7 @@ vmWord_t SV_GameSystemCall(const vmWord_t* words)
     static const vmSyscallTable_t gameSyscallTable = {
         engineCalls(),       clientCalls(),           worldCalls(),           mathCalls(),       botControlCalls(),
         scriptCalls(),       SV_BotNavigationCalls(), SV_BotCharacterCalls(), SV_BotChatCalls(), SV_BotGoalCalls(),
-        SV_BotWeaponCalls(),
+        SV_BotWeaponCalls(), SV_BotActionCalls(),     SV_BotMoveCalls(),
     };
     if (const auto result = gameSyscallTable.serve(words))
         return *result;

@@ -4,8 +4,10 @@
 #include "botlib/ai/chat.h"
 #include "botlib/ai/genetic.h"
 #include "botlib/ai/goals.h"
+#include "botlib/ai/ground_area.h"
 #include "botlib/ai/info_spots.h"
 #include "botlib/ai/level_items.h"
+#include "botlib/ai/movement.h"
 #include "botlib/ai/weapons.h"
 
 constexpr botAiTable BOT_AI_EXPORTS = {
@@ -65,6 +67,18 @@ constexpr botAiTable BOT_AI_EXPORTS = {
     .BotGoalLogicMutate = BotGoalLogicMutate,
     .BotNewGoalState = BotNewGoalState,
     .BotDeleteGoalState = BotDeleteGoalState,
+    .BotMoveStateReset = BotMoveStateReset,
+    .BotMoveTowardGoal = BotMoveTowardGoal,
+    .BotMoveAlongDirection = BotMoveAlongDirection,
+    .BotClearAvoidReach = BotClearAvoidReach,
+    .BotClearLastAvoidReach = BotClearLastAvoidReach,
+    .BotGroundAreaOfPoint = BotGroundAreaOfPoint,
+    .BotRouteViewTarget = BotRouteViewTarget,
+    .BotForecastVisibleSpot = BotForecastVisibleSpot,
+    .BotNewMoveState = BotNewMoveState,
+    .BotDeleteMoveState = BotDeleteMoveState,
+    .BotMoveStateInit = BotMoveStateInit,
+    .BotMoveAvoidSpot = BotMoveAvoidSpot,
     .BotPickFightWeapon = BotPickFightWeapon,
     .BotWeaponInfoOf = BotWeaponInfoOf,
     .BotWeaponWeightsLoad = BotWeaponWeightsLoad,
