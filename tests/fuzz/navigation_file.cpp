@@ -3,6 +3,8 @@
 #include "botlib/aas/debug_lines.h"
 #include "botlib/aas/debug_world.h"
 #include "botlib/aas/sampling.h"
+#include "botlib/ai/goal_info.h"
+#include "botlib/ai/move_records.h"
 #include "tests/botlib/bay.h"
 #include "tests/botlib/bot_files.h"
 #include "tests/botlib/graph_world.h"
@@ -48,6 +50,25 @@ static void walkWorld(const botExportTable& bots)
     AAS_ClearDebugPolygons();
 }
 
+// A bot is sent from each of the first few areas to the next, on the ground and then in the air.
+static void moveBot(const botAiTable& ai)
+{
+    const int state = ai.BotNewMoveState();
+    for (int area = 2; area < std::min(aasworld.numAreas(), 12); area++) {
+        const vec3f_t& origin = aasworld.areas[area - 1].center;
+        const bot_goalinfo_t goal = {aasworld.areas[area].center, area};
+        for (const int flags : {MOVEFL_ONGROUND, 0}) {
+            const bot_movesetup_t setup = {origin, {100, 0, 300}, {}, 0, 0, 0.1f, PRES_NORMAL, {}, flags};
+            vec3f_t target;
+            ai.BotMoveStateInit(state, &setup);
+            dropText([&] { ai.BotMoveTowardGoal(nullptr, state, &goal, ~0); }); // a ride may name any model
+            ai.BotMoveAlongDirection(state, goal.origin - origin, 400, 0);
+            ai.BotRouteViewTarget(state, &goal, ~0, 1000, &target);
+            ai.BotForecastVisibleSpot(origin, ai.BotGroundAreaOfPoint(origin, 0), &goal, ~0, &target);
+        }
+    }
+}
+
 // What the library writes back must pass its own checks.
 static void checkWrittenWorld(const botExportTable& bots)
 {
@@ -62,6 +83,7 @@ static void run(testEngine_t& engine, std::span<const uint8_t> input)
     const auto use = [](const botExportTable& bots) {
         walkWorld(bots);
         askForRoutes();
+        moveBot(bots.ai);
         AAS_EnableRoutingArea(2, 0);
         checkWrittenWorld(bots);
     };
