@@ -22,7 +22,8 @@ enum wasmOpcode_t {
     I32_CONST = 0x41, I64_CONST, F32_CONST, I32_EQZ = 0x45, I64_EQZ = 0x50, I64_EQ, I64_NE,
     I32_SUB = 0x6B, I32_ROTL = 0x77, I32_ROTR, I64_ADD = 0x7C, I64_SUB, I64_MUL,
     I64_AND = 0x83, I64_OR, I64_XOR, I64_SHL, I64_SHR_S, I64_SHR_U, I64_ROTL,
-    F32_ABS = 0x8B, F32_SQRT = 0x91, F32_COPYSIGN = 0x98, I32_WRAP = 0xA7, I64_EXTEND_S = 0xAC, I64_EXTEND_U,
+    F32_ABS = 0x8B, F32_SQRT = 0x91, F32_MIN = 0x96, F32_MAX, F32_COPYSIGN,
+    I32_WRAP = 0xA7, I64_EXTEND_S = 0xAC, I64_EXTEND_U,
     F32_CONVERT_U = 0xB3, I32_REINTERPRET = 0xBC, F32_REINTERPRET = 0xBE,
     PREFIX = 0xFC, I32_TRUNC_S = PREFIX << 8, I32_TRUNC_U,
 };
@@ -395,6 +396,12 @@ private:
         push(word << (left ? count : rest) | word >> (left ? rest : count));
     }
 
+    void pickFloat(vmOpcode_t prefersLeft)
+    {
+        const expression_t right = shortened(pop()), left = shortened(pop());
+        stack.push_back({choose({prefersLeft, left, right}, {left}, {right})});
+    }
+
     // Each half converts exactly, so the sum is rounded only once.
     void unsignedToFloat()
     {
@@ -488,6 +495,8 @@ private:
             const expression_t sign = pop() & SIGN_BIT;
             return push((pop() & ~SIGN_BIT) | sign);
         }
+        case F32_MIN: return pickFloat(OP_IF_LESS_FLOAT);
+        case F32_MAX: return pickFloat(OP_IF_GREATER_FLOAT);
         case F32_SQRT: return call(~SQUARE_ROOT_CALL, {{WASM_F32}, {WASM_F32}});
         case F32_CONVERT_U: return unsignedToFloat();
         case I32_TRUNC_U: return floatToUnsigned();

@@ -51,6 +51,8 @@ static void floats(int32_t a, int32_t b)
     for (const float result : results)
         noteFloat(result);
     noteFloat(x < y ? x : y);
+    noteFloat(x > 100 ? 100 : x);
+    noteFloat(y < -100 ? -100 : y);
     noteFloat(static_cast<float>(static_cast<uint32_t>(a)));
     note(static_cast<int32_t>(x * y));
     note(static_cast<uint32_t>(static_cast<float>(static_cast<uint32_t>(b) & ~0x1FFu)));
