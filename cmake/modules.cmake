@@ -29,7 +29,8 @@ function(brakk_add_module target)
     set(object "${work}/${stem}.o")
     add_custom_command(OUTPUT "${object}" DEPENDS "${source}" DEPFILE "${object}.d" VERBATIM
       COMMAND "${MODULE_COMPILER}" --target=wasm32 -mcpu=mvp -msign-ext -mnontrapping-fptoint -std=c++20
-              ${freestanding} ${definitions} -ffp-contract=off -Wall -Wextra -Wshadow -Wglobal-constructors -Werror
+              ${freestanding} "-I${PROJECT_SOURCE_DIR}/sample/common/include" ${definitions} -ffp-contract=off
+              -Wall -Wextra -Wshadow -Wglobal-constructors -Werror
               -Wno-missing-field-initializers -MD -MF "${object}.d" -c "${source}" -o "${object}")
     list(APPEND objects "${object}")
   endforeach()

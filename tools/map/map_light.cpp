@@ -23,6 +23,18 @@ static void storeColor(const mapColor_t& color, uint8_t* bytes)
         bytes[channel] = static_cast<uint8_t>(std::lround(std::clamp(color[channel], 0.0f, 255.0f)));
 }
 
+static bool crosses(const bounds_t& box, const vec3f_t& start, const vec3f_t& end)
+{
+    float enter = 0, leave = 1;
+    for (int axis = 0; axis < 3 && enter <= leave; axis++) {
+        const float run = end[axis] != start[axis] ? end[axis] - start[axis] : 1e-6f;
+        const float low = (box.mins[axis] - start[axis]) / run, high = (box.maxs[axis] - start[axis]) / run;
+        enter = std::max(enter, std::min(low, high));
+        leave = std::min(leave, std::max(low, high));
+    }
+    return enter <= leave;
+}
+
 static mapColor_t surfaceLight(const mapLighting_t& lighting, const mapMaterial_t& material,
                                const surfacePoint_t& point)
 {
@@ -31,7 +43,12 @@ static mapColor_t surfaceLight(const mapLighting_t& lighting, const mapMaterial_
     mapColor_t sum = lighting.ambient;
     for (const mapLight_t& light : lighting.lights) {
         const auto [color, direction] = lightAt(light, point.position);
-        sum += color * std::max(Vec3_Dot(direction, point.normal), 0.0f);
+        const mapColor_t share = color * std::max(Vec3_Dot(direction, point.normal), 0.0f);
+        const auto shades = [&](const bounds_t& box) {
+            return crosses(box, point.position + point.normal, light.origin);
+        };
+        if (share != mapColor_t{} && std::ranges::none_of(lighting.shadowCasters, shades))
+            sum += share;
     }
     return sum;
 }

@@ -66,7 +66,7 @@ struct mapCluster_t {
     std::vector<int> hidden; // the clusters that neither see this one nor are seen from it
 };
 
-// Fades evenly to nothing at its radius and casts no shadows.
+// Fades evenly to nothing at its radius.
 struct mapLight_t {
     vec3f_t origin;
     mapColor_t color;
@@ -78,6 +78,7 @@ struct mapLighting_t {
     std::vector<mapLight_t> lights;
     int tileSize = 4; // texels along the side of each surface's square of lightmap, from 2 to BSP_LIGHTMAP_SIZE
     std::optional<vec3f_t> gridSize = BSP_DEFAULT_GRID_SIZE; // none for a map without a light grid
+    std::vector<bounds_t> shadowCasters;                     // only these boxes shade surfaces; nothing shades the grid
 };
 
 using mapEntity_t = std::map<std::string, std::string>;

@@ -1,0 +1,1 @@
+place = { "by the mirror"; "on the terrace"; "between the arches"; }

@@ -1,0 +1,1 @@
+// The sample has no synonyms.

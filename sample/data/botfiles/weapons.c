@@ -1,0 +1,1 @@
+// The library wants this file, but the sample has no weapons.
