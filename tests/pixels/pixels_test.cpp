@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int WIDTH = 640, HEIGHT = 480;
-constexpr float FOCAL_LENGTH = WIDTH / 2; // in pixels
 
 using rgb_t = std::array<int, 3>;
 
@@ -140,8 +139,9 @@ protected:
     pixel_t project(const vec3f_t& point) const
     {
         const auto [ahead, left, up] = Vec3_MulMatrix(point - view.viewOrigin, view.viewAxis);
-        return {static_cast<int>(WIDTH / 2 - FOCAL_LENGTH * left / ahead),
-                static_cast<int>(HEIGHT / 2 - FOCAL_LENGTH * up / ahead)};
+        const float scale = static_cast<float>(view.width) / 2 / ahead;
+        return {view.x + view.width / 2 + static_cast<int>(std::floor(-left * scale)),
+                view.y + view.height / 2 + static_cast<int>(std::floor(-up * scale))};
     }
 
     // The frame is drawn twice, so that the second is built while the thread draws the first. It is read before its
@@ -514,6 +514,68 @@ TEST_P(Pixels, AModelIsInterpolatedAndLitByTheGridAndByDynamicLights)
         drawScene([&] { add(model("levels.md3", {100, 0, 96})); });
         expectProbes({{"detail level", {92, 0, 96}, color}});
     }
+}
+
+TEST_P(Pixels, EveryKindOfEntityIsDrawnWhereItBelongs)
+{
+    const rhandle_t green = api().RE_RegisterShaderMipmapped("curve");
+    look({0, 0, 160}, {0, 0, 0});
+    drawScene([&] {
+        // Half way, the tag is at (6, 10, 0).
+        tagOrientation_t tag;
+        api().RE_InterpolateTag(tag, api().RE_RegisterModel("box.md3"), 0, 1, 0.5f, "tag_hand");
+        add(model("levels.md3", vec3f_t{0, 0, 60} + tag.origin));
+        add(model("box.md3", {-90, 120, -50}, FX_DEPTHHACK));
+        add(model("box.md3", {-90, -120, -50}));
+
+        sceneEntity_t skeleton = model("bones.md4", {40, 40, 80});
+        skeleton.frame = skeleton.prevFrame = 1;
+        add(skeleton);
+        add({.reType = RETYPE_SPRITE,
+             .origin = {60, -100, 10},
+             .shader = api().RE_RegisterShaderMipmapped("quarters"),
+             .color = {255, 255, 255, 255},
+             .radius = 20});
+        add({.reType = RETYPE_RAIL_CORE, .origin = {-40, -60, 10}, .prevOrigin = {-40, 60, 10}, .shader = green});
+        add({.reType = RETYPE_LIGHTNING, .origin = {-80, -60, 10}, .prevOrigin = {-80, 60, 10}, .shader = green});
+    });
+    expectProbes({
+        {"on the tag", {13, 17, 68}, {165, 0, 0}},
+        {"beside it", {-4, 0, 68}, FLOOR},
+        {"under the floor, but pulled forward", {-90, 120, -42}, SUNLIT_BOX},
+        {"under the floor", {-90, -120, -42}, FLOOR},
+        {"between the bones", {40 + 8 / 3.0f, 40 + 8 / 3.0f, 80 + 28 / 3.0f}, {0, 255, 0}},
+        {"sprite, top left", {70, -90, 10}, {248, 0, 0}},
+        {"sprite, top right", {70, -110, 10}, {0, 248, 0}},
+        {"rail", {-40, 0, 10}, {0, 255, 0}},
+        {"lightning", {-80, 0, 10}, {0, 255, 0}},
+    });
+}
+
+TEST_P(Pixels, AViewKeepsToItsRectangle)
+{
+    look({0, 0, 160}, {0, 0, 0});
+    const sceneView_t whole = view;
+    const auto drawInset = [&](int32_t flags) {
+        draw([&] {
+            view = whole;
+            renderScene([] {});
+            view.x = 400, view.y = 40, view.width = 160, view.height = 120;
+            view.viewFlags = flags;
+            view.time = 60;
+            renderScene([&] { add(model("box.md3", {40, 60, -100})); });
+        });
+    };
+
+    // Without a world it has 150 + 32 of ambient light, and the floor of the view before does not hide it.
+    drawInset(VIEWFLAG_NOWORLD);
+    const auto [x, y] = project({40, 60, -92});
+    EXPECT_GE(screen.at(x, y)[0], 182);
+    EXPECT_EQ(screen.at(x, y)[2], 0);
+
+    drawInset(VIEWFLAG_HYPERSPACE);
+    EXPECT_EQ(countPixels(screen, {60, 60, 60}), 160 * 120);
+    EXPECT_THAT(screen.at(400, 40), IsNear(rgb_t{60, 60, 60}, 0));
 }
 
 TEST_P(Pixels, ShadowsFallAwayFromTheSun)

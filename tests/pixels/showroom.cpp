@@ -147,6 +147,9 @@ void putShowroom(const scratchDirectory_t& root)
     put("scripts/showroom.shader", toBytes(SHADERS));
     put("maps/showroom.bsp", writeMap(showroomMap()));
 
+    md4Description_t skeleton = twoBoneModel();
+    skeleton.levels[0][0].shader = "curve";
+    put("bones.md4", writeMd4(skeleton));
     put("box.md3", writeMd3(growingBoxModel()));
     put("levels.md3", cubeModel("red"));
     put("levels_1.md3", cubeModel("green"));
