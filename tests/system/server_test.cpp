@@ -1,3 +1,4 @@
+#include "tests/botlib/sample_files.h"
 #include "tests/server/test_server.h"
 #include "tests/system/probe_server.h"
 
@@ -60,4 +61,32 @@ TEST_P(DedicatedServer, ServesAClientOverUdp)
     EXPECT_THAT(entryCalls(program.log()),
                 testing::ElementsAre("Init 0 0", "Connect 0 1 0", "Begin 0", "Think 0 100 1", "Think 0 150 2",
                                      "Think 0 200 3", "Command 0 say hello", "Disconnect 0"));
+}
+
+TEST_P(DedicatedServer, ABotAnswersWhatAClientSays)
+{
+    const probeRoot_t root;
+    for (const auto& [name, text] : SAMPLE_BOT_FILES)
+        root.putFile(std::string("basevk/botfiles/") + name, toBytes(text));
+    program_t program(root, root.arguments({{"vm_game", std::to_string(GetParam())},
+                                            {"com_blindlyLoadDLLs", "1"},
+                                            {"sv_pure", "0"},
+                                            {"probe_bots", "1"},
+                                            {"probe_chatter", "1"}}));
+    ASSERT_TRUE(program.logs("loaded rchat.c")) << program.log() << program.errors();
+
+    loopbackSocket_t socket;
+    scriptedClient_t client(
+        {[&](byteSpan_t packet) { socket.send(packet, root.port); }, [&] { return socket.receive(0); }});
+    const auto await = [&](const std::function<bool()>& condition) {
+        return eventually([&] {
+            client.frame();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(await([&] { return client.phase == ACTIVE; })) << program.log();
+    client.command("say I like rl");
+    ASSERT_TRUE(await([&] { return client.serverCommands.size() >= 2; })) << program.log();
+    EXPECT_THAT(client.serverCommands,
+                testing::ElementsAre("chat 0 I like rl", "chat 1 who does not like rocket launcher?"));
 }

@@ -1,8 +1,8 @@
 // The chat records and numbers that the game module shares with the library.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 constexpr int MAX_CHAT_CHARS = 256; // with the terminator
 constexpr int MAX_MATCH_VARIABLES = 8;

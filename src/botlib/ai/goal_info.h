@@ -3,7 +3,7 @@
 
 #include "core/vec3.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 constexpr int GOALFL_ITEM = 1;
 constexpr int GOALFL_ROAM = 2;

@@ -3,8 +3,8 @@
 
 #include "core/vec3.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 struct projectileinfo_t {
     char name[80], model[80];

@@ -1,8 +1,10 @@
 // A game module for the server's tests: it prints its entry calls, passes chat on, counts moves, and makes any system
 // call on command. The cvar probe_filler gives it that many config strings of 100 characters, and as many entities.
-// With probe_bots it sets the bot library up, and never shuts it down. It refuses a userinfo that holds "refuse".
+// With probe_bots it sets the bot library up, and never shuts it down; at 2 the library also loads the map. With
+// probe_chatter a bot joins the first player and answers chat. It refuses a userinfo that holds "refuse".
 #include "tests/server/modules/probe.h"
 
+#include "botlib/ai/chat_records.h"
 #include "sample/common/module.h"
 
 static probeMemory_t memory;
@@ -94,6 +96,15 @@ static void place(int number, const vec3f_t& origin)
     sysCall(GTRAP_ENTITY_LINK, &entity);
 }
 
+static void loadNavigation()
+{
+    char text[MAX_VKPATH];
+    sysCall(GTRAP_CVAR_GET_STRING, "sv_mapChecksum", text, sizeof text);
+    sysCall(GTRAP_BOTLIB_VAR_SET, "sv_mapChecksum", text);
+    sysCall(GTRAP_CVAR_GET_STRING, "mapname", text, sizeof text);
+    sysCall(GTRAP_BOTLIB_MAP, text);
+}
+
 static void init()
 {
     memory.tracedEntries = sysCall(GTRAP_CVAR_GET_INT, "probe_trace");
@@ -102,6 +113,8 @@ static void init()
 
     if (sysCall(GTRAP_CVAR_GET_INT, "probe_bots"))
         sysCall(GTRAP_BOTLIB_SETUP);
+    if (sysCall(GTRAP_CVAR_GET_INT, "probe_bots") == 2)
+        loadNavigation();
 
     for (int index = 0; index < sysCall(GTRAP_CVAR_GET_INT, "probe_filler"); index++) {
         line_t text;
@@ -124,8 +137,41 @@ static const char* connect(int slot, bool firstTime, bool isBot)
     return nullptr;
 }
 
+static struct {
+    int slot, chat;
+} chatter;
+
+static void addChatter()
+{
+    chatter.slot = sysCall(GTRAP_BOT_CLIENT_ALLOC);
+    connect(chatter.slot, true, true);
+    chatter.chat = sysCall(GTRAP_BOT_NEW_CHAT_STATE);
+    sysCall(GTRAP_BOT_CHAT_SET_NAME, chatter.chat, "Ada", chatter.slot);
+}
+
+// The templates of context 1 must cut the spoken text out of a chat command, as variable 1.
+static void answerChat()
+{
+    char text[MAX_CHAT_CHARS];
+    while (sysCall(GTRAP_BOT_SERVER_COMMAND, chatter.slot, text, sizeof text))
+        sysCall(GTRAP_BOT_CHAT_QUEUE_MESSAGE, chatter.chat, 0, text);
+
+    bot_heardmessage_t heard;
+    while (sysCall(GTRAP_BOT_CHAT_OLDEST_MESSAGE, chatter.chat, &heard)) {
+        sysCall(GTRAP_BOT_CHAT_DROP_MESSAGE, chatter.chat, heard.handle);
+        bot_matchresult_t match;
+        if (!sysCall(GTRAP_BOT_MATCH_TEMPLATES, heard.message, &match, 1))
+            continue;
+        sysCall(GTRAP_BOT_MATCH_VARIABLE, &match, 1, text, sizeof text);
+        if (sysCall(GTRAP_BOT_PICK_REPLY_CHAT, chatter.chat, text, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0))
+            sysCall(GTRAP_BOT_SEND_PENDING_CHAT, chatter.chat, 0, CHAT_TO_ALL);
+    }
+}
+
 static void begin(int slot)
 {
+    if (!chatter.chat && sysCall(GTRAP_CVAR_GET_INT, "probe_chatter"))
+        addChatter();
     netPlayerState_t& player = memory.clients[slot].player;
     player.clientNum = slot;
     place(slot, player.origin = PROBE_SPAWN_POINT);
@@ -175,6 +221,10 @@ word_t moduleMain(int command, const int (&arguments)[MODULE_ARGUMENTS])
     case GAMEENTRY_ClientCommand: runClientCommand(slot); break;
     case GAMEENTRY_ClientThink: think(slot); break;
     case GAMEENTRY_ConsoleCommand: return runConsoleCommand();
+    case GAMEENTRY_BotFrame:
+        if (chatter.chat)
+            answerChat();
+        break;
     }
     return 0;
 }

@@ -36,6 +36,14 @@ void BotMarkMessageSaid(chatMessage_t& message)
     message.time = AAS_FrameTime() + REPEAT_SECONDS;
 }
 
+void BotDumpMessages(const chatMessages_t& messages)
+{
+    BotLog_Print("{\n");
+    for (const chatMessage_t& message : messages)
+        BotLog_Print("\t\"%s\";\n", message.text.c_str());
+    BotLog_Print("}\n");
+}
+
 void BotAppendVariables(bot_matchresult_t& match, const chatVariables_t& variables)
 {
     for (size_t number = 0; number < variables.size(); number++) {

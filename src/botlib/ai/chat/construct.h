@@ -19,6 +19,9 @@ chatMessages_t BotMakeMessages(botVector_t<botString_t>&& texts);
 chatMessage_t* BotPickAvailableMessage(chatMessages_t& messages);
 void BotMarkMessageSaid(chatMessage_t& message);
 
+// To the log, in braces.
+void BotDumpMessages(const chatMessages_t& messages);
+
 // Where a message's variables come from, and which synonyms apply.
 struct chatInputs_t {
     bot_matchresult_t match;

@@ -2,6 +2,7 @@
 #include "botlib/ai/chat/state.h"
 
 #include "botlib/ai/chat/message_syntax.h"
+#include "botlib/log.h"
 #include "botlib/services.h"
 #include "botlib/variables.h"
 #include "core/limits.h"
@@ -163,4 +164,12 @@ void BotPickInitialChat(int handle, const char* type, int messageContext, const 
     chatInputs_t inputs = {.messageContext = messageContext};
     BotAppendVariables(inputs.match, variables);
     state->pendingChat = BotBuildChat(chooseMessage(*messages), inputs);
+}
+
+void BotDumpInitialChats(const initialChats_t& set)
+{
+    for (const chatType_t& type : set) {
+        BotLog_Print("type \"%s\"\n", type.name.c_str());
+        BotDumpMessages(type.messages);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "botlib/ai/chat.h"
 #include "botlib/ai/chat/words.h"
+#include "botlib/log.h"
 #include "botlib/services.h"
 #include "core/pattern.h"
 #include "core/text.h"
@@ -181,4 +182,21 @@ void BotMatchVariable(const bot_matchresult_t* match, int number, std::span<char
         BotLibPrint(BOTPRINT_FATAL, "BotMatchVariable: variable out of range\n");
     BotLibCopyText(buffer,
                    fixedText_t<MAX_CHAT_CHARS>(inRange && match ? BotVariableText(*match, number) : "").c_str());
+}
+
+std::string BotPiecesText(const matchPieces_t& pieces)
+{
+    std::string text;
+    for (const char* comma = ""; const matchPiece_t& piece : pieces) {
+        text.append(std::exchange(comma, ", ")).append(piece.variable ? std::to_string(*piece.variable) : "");
+        for (const char* bar = ""; const botString_t& alternative : piece.alternatives)
+            text.append(std::exchange(bar, "|")).append("\"").append(alternative).append("\"");
+    }
+    return text;
+}
+
+void BotDumpMatchTemplates()
+{
+    for (const matchTemplate_t& pattern : templates.value)
+        BotLog_Print("{ %s = (%d, %d);}\n", BotPiecesText(pattern.pieces).c_str(), pattern.type, pattern.subtype);
 }

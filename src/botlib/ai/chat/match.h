@@ -14,6 +14,9 @@ using matchPieces_t = botVector_t<matchPiece_t>;
 // Reads up to and including the closing text.
 std::optional<matchPieces_t> BotParsePieces(botFileReader_t& reader, std::string_view closingText);
 
+// As a file would write them.
+std::string BotPiecesText(const matchPieces_t& pieces);
+
 // Against the record's string. Sets the variables that it passes, even when it then fails.
 bool BotMatchPieces(const matchPieces_t& pieces, bot_matchresult_t& match);
 
@@ -22,3 +25,4 @@ std::string_view BotVariableText(const bot_matchresult_t& match, int number);
 
 void BotLoadMatchTemplates(const char* fileName);
 void BotFreeMatchTemplates();
+void BotDumpMatchTemplates(); // to the log

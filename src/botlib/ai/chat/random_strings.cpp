@@ -2,6 +2,7 @@
 
 #include "botlib/ai/chance.h"
 #include "botlib/ai/chat/message_syntax.h"
+#include "botlib/log.h"
 #include "botlib/services.h"
 
 namespace {
@@ -54,4 +55,14 @@ const char* BotRandomString(std::string_view name)
             return group.strings.empty() ? nullptr : group.strings[BotRandomIndex(group.strings.size())].c_str();
     }
     return nullptr;
+}
+
+void BotDumpRandomStrings()
+{
+    for (const randomGroup_t& group : randomStrings.value) {
+        BotLog_Print("%s = {", group.name.c_str());
+        for (const char* separator = ""; const botString_t& text : group.strings)
+            BotLog_Print("%s\"%s\"", std::exchange(separator, ", "), text.c_str());
+        BotLog_Print("}\n");
+    }
 }

@@ -8,3 +8,6 @@ void BotFreeRandomStrings();
 
 // In the stored form of a message. Null when no list has exactly that name, or it is empty.
 const char* BotRandomString(std::string_view name);
+
+// To the log.
+void BotDumpRandomStrings();

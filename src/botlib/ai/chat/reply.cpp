@@ -4,6 +4,7 @@
 #include "botlib/ai/chat/message_syntax.h"
 #include "botlib/ai/chat/reply_keys.h"
 #include "botlib/ai/chat/words.h"
+#include "botlib/log.h"
 #include "botlib/services.h"
 #include "botlib/variables.h"
 #include "core/numeric.h"
@@ -137,4 +138,27 @@ bool BotPickReplyChat(int handle, const char* heard, int messageContext, int var
         BotLibPrint(BOTPRINT_MESSAGE, "%s\n", state->pendingChat.c_str());
     }
     return true;
+}
+
+void BotDumpReplyChat()
+{
+    BotLog_Print("BotDumpReplyChat:\n");
+    for (const replyChat_t& chat : replyChats.value) {
+        BotLog_Print("%s = %1.0f\n", BotReplyKeysText(chat.keys).c_str(), chat.priority);
+        BotDumpMessages(chat.messages);
+    }
+}
+
+void BotPrintReplyKeys(size_t replyChat)
+{
+    if (replyChat < replyChats.value.size())
+        BotLibPrint(BOTPRINT_MESSAGE, "%s\n", BotReplyKeysText(replyChats.value[replyChat].keys).c_str());
+}
+
+void BotResetReplyTimes()
+{
+    for (replyChat_t& chat : replyChats.value) {
+        for (chatMessage_t& message : chat.messages)
+            message.time = 0;
+    }
 }

@@ -5,6 +5,8 @@
 // Keys are compared in pairs, which a hostile file could make take hours.
 constexpr size_t MAX_COMPARED_KEYS = 256;
 
+constexpr const char* GENDER_WORDS[] = {"it", "female", "male"}; // by chatGender_t
+
 static bool readBotNames(botFileReader_t& reader, replyKey_t& key)
 {
     std::string names;
@@ -24,16 +26,13 @@ static bool readBotNames(botFileReader_t& reader, replyKey_t& key)
 
 static bool readKey(botFileReader_t& reader, replyKey_t& key)
 {
-    constexpr std::pair<std::string_view, chatGender_t> GENDERS[] = {
-        {"female", CHAT_GENDER_FEMALE}, {"male", CHAT_GENDER_MALE}, {"it", CHAT_GENDER_NEUTER}};
-
     key.role = reader.accept("&") ? KEY_REQUIRED : reader.accept("!") ? KEY_FORBIDDEN : KEY_WANTED;
     if (reader.accept("name")) {
         key.kind = KEY_OWN_NAME;
         return true;
     }
-    for (const auto& [word, gender] : GENDERS) {
-        if (reader.accept(word)) {
+    for (const chatGender_t gender : {CHAT_GENDER_NEUTER, CHAT_GENDER_FEMALE, CHAT_GENDER_MALE}) {
+        if (reader.accept(GENDER_WORDS[gender])) {
             key.kind = KEY_GENDER;
             key.gender = gender;
             return true;
@@ -127,4 +126,26 @@ std::optional<replyKeys_t> BotReadReplyKeys(botFileReader_t& reader)
     std::ranges::reverse(keys);
     examineKeys(reader.source(), keys);
     return keys;
+}
+
+static std::string textOf(const replyKey_t& key)
+{
+    const std::string text(key.text);
+    switch (key.kind) {
+    case KEY_OWN_NAME: return "name";
+    case KEY_WORD: return '"' + text + '"';
+    case KEY_PIECES: return '(' + BotPiecesText(key.pieces) + ')';
+    case KEY_BOT_NAMES: return "<\"" + text + "\">";
+    case KEY_GENDER: return GENDER_WORDS[key.gender];
+    }
+    return {};
+}
+
+std::string BotReplyKeysText(const replyKeys_t& keys)
+{
+    constexpr const char* PREFIXES[] = {"", "&", "!"}; // by keyRole_t
+    std::string text = "[";
+    for (const char* comma = ""; const replyKey_t& key : keys)
+        text.append(std::exchange(comma, ", ")).append(PREFIXES[key.role]).append(textOf(key));
+    return text + ']';
 }

@@ -22,3 +22,6 @@ using replyKeys_t = botVector_t<replyKey_t>;
 
 // Up to and including the closing bracket; the last in the file comes first. Warns of keys that cannot work together.
 std::optional<replyKeys_t> BotReadReplyKeys(botFileReader_t& reader);
+
+// In brackets, much as a file would write them.
+std::string BotReplyKeysText(const replyKeys_t& keys);

@@ -34,3 +34,9 @@ botChatState_t* BotChatStateOf(int handle);
 void BotFreeInitialChats();
 void BotLoadReplyChats(const char* fileName);
 void BotFreeReplyChats();
+
+// For developers. The dumps go to the log; the last makes every reply available again.
+void BotDumpInitialChats(const initialChats_t& set);
+void BotDumpReplyChat();
+void BotPrintReplyKeys(size_t replyChat);
+void BotResetReplyTimes();

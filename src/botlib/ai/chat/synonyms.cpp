@@ -3,6 +3,7 @@
 #include "botlib/ai/chat.h"
 #include "botlib/ai/chat/words.h"
 #include "botlib/ai/file_reader.h"
+#include "botlib/log.h"
 #include "botlib/services.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -156,14 +157,24 @@ void BotApplyWeightedSynonyms(std::span<char> buffer, int context)
     }
 }
 
+static bool coversPosition(std::string_view text, size_t position, std::string_view phrase)
+{
+    for (size_t back = 0; back < phrase.size() && back <= position; back++) {
+        if (BotWordStandsAt(text, position - back, phrase))
+            return true;
+    }
+    return false;
+}
+
+// A word that is part of its own canonical form stays, or it would be replaced over and over.
 static void makeCanonicalAt(std::span<char> buffer, size_t position, int context)
 {
     const std::string_view text = buffer.data();
     for (const synonymGroup_t& group : synonyms.value) {
-        if (!(group.context & context) || BotWordStandsAt(text, position, group.canonical()))
+        if (!(group.context & context))
             continue;
         for (const synonym_t& entry : group.others()) {
-            if (BotWordStandsAt(text, position, entry.text)) {
+            if (BotWordStandsAt(text, position, entry.text) && !coversPosition(text, position, group.canonical())) {
                 BotReplaceAt(buffer, position, entry.text.size(), group.canonical());
                 return;
             }
@@ -181,5 +192,15 @@ void BotApplyReplySynonyms(std::span<char> buffer, int context)
             continue;
         while (!VK_isblank(buffer[position]))
             position++;
+    }
+}
+
+void BotDumpSynonyms()
+{
+    for (const synonymGroup_t& group : synonyms.value) {
+        BotLog_Print("%ld : [", static_cast<long>(group.context));
+        for (const char* separator = ""; const synonym_t& entry : group.entries)
+            BotLog_Print("%s(\"%s\", %1.2f)", std::exchange(separator, ", "), entry.text.c_str(), entry.weight);
+        BotLog_Print("]\n");
     }
 }

@@ -10,3 +10,6 @@ void BotFreeSynonyms();
 // second makes canonical whatever begins at the start of a word.
 void BotApplyWeightedSynonyms(std::span<char> buffer, int context);
 void BotApplyReplySynonyms(std::span<char> buffer, int context);
+
+// To the log.
+void BotDumpSynonyms();
