@@ -18,11 +18,14 @@
 #include <utility>
 
 constexpr uint32_t EVENT_QUEUE_SIZE = 1024;
+// Room for a full queue of ordinary packets. As many of the largest, which anyone can send, could exhaust the zone.
+constexpr int32_t EVENT_QUEUE_BYTES = 2 << 20;
 constexpr int SPEEDS_OF_PACKETS = 3;
 
 static struct {
     comEvent_t slots[EVENT_QUEUE_SIZE];
     uint32_t head, tail; // events pushed and taken
+    int32_t dataBytes;
     bool overflowing;
 } comEventQueue;
 
@@ -30,26 +33,37 @@ static uint32_t dropSimulationSeed;
 
 using eventData_t = zonePtr_t<uint8_t[]>;
 
+static comEvent_t takeOldestEvent()
+{
+    auto& queue = comEventQueue;
+    const comEvent_t event = queue.slots[queue.tail++ % EVENT_QUEUE_SIZE];
+    queue.dataBytes -= event.dataLength;
+    return event;
+}
+
+static bool hasRoomFor(const comEvent_t& event)
+{
+    const uint32_t count = comEventQueue.head - comEventQueue.tail;
+    return count == 0 || (count < EVENT_QUEUE_SIZE && comEventQueue.dataBytes + event.dataLength <= EVENT_QUEUE_BYTES);
+}
+
 static void Com_PushEvent(const comEvent_t& event)
 {
     auto& queue = comEventQueue;
-    comEvent_t& slot = queue.slots[queue.head % EVENT_QUEUE_SIZE];
-    const bool full = queue.head - queue.tail >= EVENT_QUEUE_SIZE;
+    const bool full = !hasRoomFor(event);
     if (!std::exchange(queue.overflowing, full) && full)
         Com_Print("WARNING: Com_PushEvent overflow\n");
-    if (full) {
-        if (slot.data)
-            Z_Free(slot.data);
-        queue.tail++;
+    while (!hasRoomFor(event)) {
+        if (const void* data = takeOldestEvent().data)
+            Z_Free(data);
     }
-    slot = event;
-    queue.head++;
+    queue.slots[queue.head++ % EVENT_QUEUE_SIZE] = event;
+    queue.dataBytes += event.dataLength;
 }
 
 static comEvent_t Com_NextEvent()
 {
-    auto& queue = comEventQueue;
-    return queue.head != queue.tail ? queue.slots[queue.tail++ % EVENT_QUEUE_SIZE] : Com_ReadSystemEvent();
+    return comEventQueue.head != comEventQueue.tail ? takeOldestEvent() : Com_ReadSystemEvent();
 }
 
 int32_t Com_TimeMsec()

@@ -67,6 +67,20 @@ TEST_F(Frames, TheClockKeepsTheNewestEventsForTheLoop)
     EXPECT_EQ(Z_Usage().mainBytes, zoneBefore);
 }
 
+TEST_F(Frames, AFloodOfLargePacketsCannotFillTheZone)
+{
+    run("com_dropsim 1");
+    const int zoneBefore = Z_Usage().mainBytes;
+    for (int packet = 0; packet < 2000; packet++) {
+        scripted.queueEvent(CE_PACKET, 0, 0, std::string(16000, 'x'));
+        Com_TimeMsec();
+    }
+    EXPECT_LT(Z_Usage().mainBytes - zoneBefore, 3 << 20);
+    scripted.typeLine("echo alive");
+    EXPECT_EQ(runFrames(), "alive \n");
+    EXPECT_EQ(Z_Usage().mainBytes, zoneBefore);
+}
+
 TEST_F(Frames, RefuseEventsThatMakeNoSense)
 {
     for (const size_t length : {19, 20 + 16385}) {
