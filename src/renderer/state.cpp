@@ -133,6 +133,17 @@ void RE_FinishRegistration()
         RB_DrawAllImages();
 }
 
+// The rest of an unfinished frame is not drawn: it would never be shown, it would spoil the shots, and an error in it
+// would break into the recovery from another.
+static void takeLastScreenshots()
+{
+    R_ForEachCommand(R_EndCommandList(), []<typename Command>(const Command& command) {
+        if constexpr (std::is_same_v<Command, rcmdScreenshot_t>)
+            RB_ExecScreenshot(command);
+    });
+    RB_TakePendingScreenshots();
+}
+
 void RE_Shutdown(bool destroyWindow)
 {
     R_Print("RE_Shutdown( %i )\n", destroyWindow);
@@ -140,8 +151,7 @@ void RE_Shutdown(bool destroyWindow)
 
     R_StopRenderThread();
     if (renderer.registered) {
-        R_WaitRenderThreadIdle();
-        RB_TakePendingScreenshots();
+        takeLastScreenshots();
         R_DeleteTextures();
     }
     R_ResetFonts();

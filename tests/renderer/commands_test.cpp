@@ -172,6 +172,15 @@ TEST_F(ThreadedCommandList, AnErrorOnTheRenderThreadIsRaisedAtTheNextHandOff)
     EXPECT_TRUE(re().config.renderThreadActive);
 }
 
+TEST_F(ThreadedCommandList, ANewShaderWaitsForTheThreadWhateverItsCvarSaysByNow)
+{
+    start("+set r_smp 1");
+    Cvar_SetForced("r_smp", "0");
+    re()->RE_SetDrawColor(nullptr);
+    re()->RE_RegisterShaderMipmapped("new");
+    EXPECT_EQ(frameBlocks.current().commands.used, 0);
+}
+
 TEST_F(ThreadedCommandList, FramesThatNeedTheEngineRunOnTheMainThread)
 {
     start("+set r_smp 1");

@@ -129,6 +129,11 @@ TEST_F(Draw2D, ARawImageKeepsItsPlaceAndIsUploadedOnlyWhenItChanged)
     EXPECT_EQ(recordedGL.textures.at(scratch).texels, texels);
     EXPECT_EQ(recordedGL.count("glTexImage2D"), 0);
 
+    // A scratch image is made at this size, but r_picmip has left its texture smaller.
+    texels.assign(16 * 16, {5, 6, 7, 8});
+    re()->RE_UploadCinematicFrame(0, 0, 16, 16, texels[0].data(), 4, false);
+    EXPECT_EQ(recordedGL.textures.at(imageRegistry.scratchImages[4]->texNum).texels, texels);
+
     EXPECT_THAT(dropText([&] { re()->Draw_StretchRaw(0, 0, 1, 1, 8, 3, texels[0].data(), 3, true); }),
                 HasSubstr("Draw_StretchRaw: size not a power of 2: 8 by 3"));
 }
@@ -159,6 +164,32 @@ TEST_F(Draw2D, AFullListIsDrawnAsFarAsItGoesAndTheNextFrameIsWhole)
         quads += each;
     EXPECT_EQ(quads, (262144u - 4 - 8) / 40);
     EXPECT_THAT(quadsPerDraw(drawFrame([&] { picture("plain"); })), ElementsAre(1));
+}
+
+TEST_F(Draw2D, TheCountersOfAFrameArePrintedWithTheNext)
+{
+    startWith({"plain"});
+    drawFrame();
+    drawFrame([&] {
+        picture("plain");
+        picture("plain");
+    });
+    engine.run("r_speeds 1");
+    EXPECT_THAT(printedBy([&] { drawFrame(); }), HasSubstr("1/0 shaders/surfs 0 leafs 8 verts 4/4 tris "));
+}
+
+TEST_F(Draw2D, CollisionDebugPolygonsAreFilledThenOutlined)
+{
+    rendererImports_t imports = testRendererImports();
+    imports.drawCollisionDebug = [](debugPolygonDrawer_t draw) {
+        draw(1, std::array<vec3f_t, 3>{{{9, 0, 0}, {9, 1, 0}, {9, 0, 1}}});
+    };
+    startRecording("+set r_smp 1", imports);
+    engine.run("r_debugSurface 1");
+    drawFrame();
+    const draws_t draws = drawFrame([&] { re()->RE_RenderScene(testView(VIEWFLAG_NOWORLD)); });
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_THAT(positionsOf(draws[1]), closeToAll({{9, 0, 0}, {9, 1, 0}, {9, 0, 1}}));
 }
 
 TEST_F(Draw2D, OverdrawIsTheSumOfTheStencilBuffer)

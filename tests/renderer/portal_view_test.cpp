@@ -1,3 +1,4 @@
+#include "renderer/backend/backend.h"
 #include "renderer/backend/tess.h"
 #include "tests/renderer/frontend_fixture.h"
 
@@ -145,6 +146,22 @@ TEST_F(PortalView, NoViewIsDrawnForASurfaceOffScreenTurnedAwayOrOutOfRange)
         EXPECT_EQ(renderWith(each.entity, view).size(), each.views) << each.what;
         EXPECT_EQ(tess.numIndexes, 0) << each.what;
     }
+}
+
+TEST_F(PortalView, ASurfaceLargerThanABatchIsNotDrawnByTheOffScreenTest)
+{
+    startWithWorld();
+    const shaderRecord_t& portal = addShader(SORT_PORTAL);
+    std::vector<mapVertex_t> vertexes(40 * 40, {.position = {100, 0, 0}});
+    std::vector<float> errors(40);
+    gridSurface_t& grid = makeGrid({100, 0, 0});
+    grid.width = grid.height = 40;
+    grid.verts = vertexes;
+    grid.widthLodError = grid.heightLodError = errors;
+    place(grid, {HOME}, &portal);
+
+    EXPECT_EQ(renderWith(mirrorAt({0, 0, 0})).size(), 2u);
+    EXPECT_EQ(backEnd.counters.shaders, 0);
 }
 
 TEST_F(PortalView, AMirrorOnABrushModelMovesWithItAndLeavesItsLighting)

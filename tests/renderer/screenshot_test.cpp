@@ -96,11 +96,13 @@ TEST_F(Screenshots, NothingIsPromisedThatCannotBeWritten)
     EXPECT_THAT(engine.run("screenshot late"), IsEmpty());
 }
 
-TEST_F(Screenshots, OneThatStillWaitsAtShutdownIsTakenAtOnce)
+TEST_F(Screenshots, OneThatStillWaitsAtShutdownIsTakenAtOnceAndTheUnfinishedFrameIsNotDrawn)
 {
+    define("fails", "{;map $whiteimage;alphaGen wave noise 0 1 0 1;}");
     startAt();
+    re()->RE_DrawStretchedPic(0, 0, 1, 1, 0, 0, 1, 1, handleOf("fails"));
     engine.run("screenshot last");
-    re().restart();
+    EXPECT_EQ(dropText([&] { re().restart(); }), "");
     EXPECT_TRUE(exists("screenshots/last.tga"));
 }
 

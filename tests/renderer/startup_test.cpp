@@ -28,6 +28,13 @@ TEST_F(RendererStartup, KeepsTheWindowOverARestartAndIsInertOnceShutDown)
     re()->RE_Shutdown(true);
     Hunk_Clear();
     EXPECT_THAT(engine.run("gfxinfo"), HasSubstr("Unknown command"));
+    const int freeHunk = Hunk_FreeSpace();
+    fontRecord_t font;
+    EXPECT_EQ(re()->RE_RegisterShaderMipmapped("a") + re()->RE_RegisterModel("b") + re()->RE_RegisterSkin("c"), 0);
+    re()->RE_RegisterFont("", 12, font);
+    re()->R_RemapShader("d", "e", nullptr);
+    re()->RE_LoadWorldMap("maps/f.bsp");
+    EXPECT_EQ(Hunk_FreeSpace(), freeHunk);
     re()->RE_FinishRegistration();
     re().frame([&] {
         re()->RE_SetDrawColor(nullptr);

@@ -1,5 +1,6 @@
 #include "renderer/resources/world.h"
 
+#include "collision/collision.h"
 #include "core/random.h"
 #include "core/zone.h"
 #include "renderer/resources/model.h"
@@ -265,6 +266,22 @@ TEST_F(WorldLoad, AFaultIsADropErrorThatLeavesNoWorld)
     file = sound;
     EXPECT_EQ(load().brushModels.size(), 2u);
     EXPECT_LT(Z_Usage().mainBytes - zoneBytes, 1000); // the last error's text
+}
+
+TEST_F(WorldLoad, OnePointSeesAnotherByTheCollisionModelsRowOfTheFirst)
+{
+    file.visibility = {2, 1, {0b01, 0b11}};
+    const worldData_t& world = load();
+    CM_LoadMap("maps/room.v1.bsp", false);
+    const auto pointIn = [&](int cluster) {
+        const auto leaves = world.nodes.subspan(world.numDecisionNodes);
+        const bounds_t& box = std::ranges::find(leaves, cluster, &worldNode_t::cluster)->bounds;
+        return (box.mins + box.maxs) * 0.5f;
+    };
+    EXPECT_TRUE(re()->RE_PointsInSamePVS(pointIn(0), pointIn(0)));
+    EXPECT_FALSE(re()->RE_PointsInSamePVS(pointIn(0), pointIn(1)));
+    EXPECT_TRUE(re()->RE_PointsInSamePVS(pointIn(1), pointIn(0)));
+    EXPECT_FALSE(re()->RE_PointsInSamePVS(pointIn(1), pointIn(-1)));
 }
 
 TEST_F(WorldLoad, AGoodMapLoadsAfterDamagedOnes)

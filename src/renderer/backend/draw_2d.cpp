@@ -79,7 +79,7 @@ static void uploadScratchImage(int slot, int columns, int rows, const uint8_t* p
     imageRecord_t& image = *imageRegistry.scratchImages[slot];
     GL_BindExactly(image);
 
-    if (columns != image.width || rows != image.height) {
+    if (columns != image.uploadWidth || rows != image.uploadHeight) {
         image.width = image.uploadWidth = columns;
         image.height = image.uploadHeight = rows;
         vkglTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, columns, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

@@ -9,5 +9,5 @@ void R_ScreenShotJPEG_f();
 // A shot is typed between two frames, when the back buffer holds nothing defined, so it waits for the frame's end.
 void RB_ExecScreenshot(const rcmdScreenshot_t& command);
 
-// Just before a buffer swap, and at shutdown after the last list.
+// Just before a buffer swap, and at shutdown.
 void RB_TakePendingScreenshots();

@@ -169,11 +169,22 @@ static std::optional<float> nearestTriangleIfAnyFaces(const surface_t& surface)
     return anyFaces ? std::optional(nearest) : std::nullopt;
 }
 
+// A surface that fills the tessellation buffer is drawn piece by piece as it is tessellated, which only a list may do.
+static bool mayNeedSeveralBatches(const drawSurfEntry_t& entry)
+{
+    if (entry.surface->kind == SURF_ENTITY)
+        return ownerOf(entry)->reType == RETYPE_RAIL_RINGS;
+    if (entry.surface->kind != SURF_GRID)
+        return false;
+    const auto& grid = static_cast<const gridSurface_t&>(*entry.surface);
+    return (grid.height + 1) * grid.width > SHADER_MAX_VERTEXES;
+}
+
 // Saves drawing a second view that would not be seen. A portal turns opaque beyond its range; a mirror has none.
 static bool R_PortalOffscreen(const drawSurfEntry_t& entry, const portal_t& portal)
 {
     // The tessellation buffer belongs to the render thread while there is one.
-    if (glDriverConfig.renderThreadActive)
+    if (glDriverConfig.renderThreadActive || mayNeedSeveralBatches(entry))
         return false;
 
     const shaderRecord_t& shader = *shaderRegistry.sorted[R_SplitSortKey(entry.key).sortedShader];

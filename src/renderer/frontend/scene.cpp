@@ -121,7 +121,9 @@ void RE_RenderScene(const sceneView_t& view)
 {
     if (!renderer.registered)
         return;
-    GLimp_LogText("====== RE_RenderScene =====\n");
+    // With the cvar off, the render thread may be closing the log.
+    if (rcvars.r_logFile->integer)
+        GLimp_LogText("====== RE_RenderScene =====\n");
     if (rcvars.r_norefresh->integer)
         return;
 

@@ -22,12 +22,22 @@ static void limitColorCvars()
         ri.cvarSet("r_gamma", "3.0");
 }
 
+// The back end reads the identity light, and a window that regains the focus comes here while a frame is being drawn.
+static void setOverbrightBits(int bits)
+{
+    colorMappings.overbrightBits = bits;
+    const float identityLight = 1.0f / static_cast<float>(1 << bits);
+    if (identityLight == colorMappings.identityLight)
+        return;
+
+    R_WaitRenderThreadIdle();
+    colorMappings.identityLight = identityLight;
+    colorMappings.identityLightByte = static_cast<int>(255 * identityLight);
+}
+
 void R_BuildColorMappings()
 {
-    colorMappings.overbrightBits = usableOverbrightBits();
-    colorMappings.identityLight = 1.0f / static_cast<float>(1 << colorMappings.overbrightBits);
-    colorMappings.identityLightByte = static_cast<int>(255 * colorMappings.identityLight);
-
+    setOverbrightBits(usableOverbrightBits());
     limitColorCvars();
     const double gamma = rcvars.r_gamma->value;
     const float intensity = std::min(rcvars.r_intensity->value, 255.0f);

@@ -4,6 +4,7 @@
 #include "renderer/imports.h"
 #include "renderer/render_thread.h"
 #include "renderer/resources/shader.h"
+#include "renderer/state.h"
 
 constexpr int MAX_FONTS = 6;
 constexpr int DEFAULT_POINT_SIZE = 12;
@@ -42,6 +43,8 @@ static const fontRecord_t* loadFont(const char* fileName)
 
 void RE_RegisterFont(const char*, int pointSize, fontRecord_t& font)
 {
+    if (!renderer.registered)
+        return;
     R_WaitRenderThreadIdle();
     char fileName[MAX_VKPATH];
     Com_sprintf(fileName, "fonts/fontImage_%i.dat", pointSize > 0 ? pointSize : DEFAULT_POINT_SIZE);

@@ -5,6 +5,7 @@
 #include "renderer/render_thread.h"
 #include "renderer/resources/model_file.h"
 #include "renderer/resources/world.h"
+#include "renderer/state.h"
 
 #include <string>
 
@@ -77,6 +78,8 @@ static void fillMissingLevels(modelRecord_t& model)
 
 rhandle_t RE_RegisterModel(const char* name)
 {
+    if (!renderer.registered)
+        return 0;
     if (!name || !*name) {
         R_Print("RE_RegisterModel: NULL name\n");
         return 0;
@@ -104,6 +107,13 @@ rhandle_t RE_RegisterModel(const char* name)
     return model->type != MODEL_BAD ? model->index : 0;
 }
 
+// Once the renderer is shut down its records lie in a hunk that may have been cleared.
+static const modelRecord_t& modelIfRegistered(rhandle_t handle)
+{
+    static constexpr modelRecord_t NO_MODEL{};
+    return renderer.registered ? R_GetModelByHandle(handle) : NO_MODEL;
+}
+
 static const md3Tag_t* R_GetTag(const md3Model_t& model, int frame, std::string_view name)
 {
     const auto count = static_cast<size_t>(model.numTags);
@@ -117,7 +127,7 @@ static const md3Tag_t* R_GetTag(const md3Model_t& model, int frame, std::string_
 bool RE_InterpolateTag(tagOrientation_t& tag, rhandle_t handle, int startFrame, int endFrame, float fraction,
                        const char* tagName)
 {
-    const md3Model_t* const model = R_GetModelByHandle(handle).md3[0];
+    const md3Model_t* const model = modelIfRegistered(handle).md3[0];
     const md3Tag_t* const start = model ? R_GetTag(*model, startFrame, tagName) : nullptr;
     const md3Tag_t* const end = model ? R_GetTag(*model, endFrame, tagName) : nullptr;
     if (!start || !end) {
@@ -134,7 +144,7 @@ bool RE_InterpolateTag(tagOrientation_t& tag, rhandle_t handle, int startFrame, 
 
 void RE_GetModelBounds(rhandle_t handle, vec3f_t& mins, vec3f_t& maxs)
 {
-    const modelRecord_t& model = R_GetModelByHandle(handle);
+    const modelRecord_t& model = modelIfRegistered(handle);
     bounds_t bounds{};
     if (model.brushModel)
         bounds = model.brushModel->bounds;

@@ -14,6 +14,7 @@
 #include "renderer/resources/shader_draft.h"
 #include "renderer/resources/shader_texts.h"
 #include "renderer/resources/world.h"
+#include "renderer/state.h"
 
 #include <utility>
 
@@ -33,10 +34,11 @@ static std::string_view storedName(const char* name)
     return COM_DropExtension(name).substr(0, MAX_VKPATH - 1);
 }
 
-// Without the render thread nothing reads a shader before the frame's list is run.
+// Without the render thread nothing reads a shader before the frame's list is run. The cvar does not say whether
+// there is one: a module that registers r_smp applies its latched value.
 static void waitForShaderReaders()
 {
-    if (rcvars.r_smp->integer)
+    if (glDriverConfig.renderThreadActive)
         R_WaitRenderThreadIdle();
 }
 
@@ -157,6 +159,8 @@ shaderRecord_t& R_FindShader(const char* name, int lightmapIndex, bool mipmap)
 
 static rhandle_t registerShader(const char* name, int lightmapIndex, bool mipmap)
 {
+    if (!renderer.registered)
+        return 0;
     if (name && std::strlen(name) >= MAX_VKPATH) {
         Com_Print("Shader name exceeds MAX_VKPATH\n");
         return 0;
@@ -210,6 +214,8 @@ static shaderRecord_t* findForRemap(const char* name)
 
 void R_RemapShader(const char* oldName, const char* newName, const char* timeOffset)
 {
+    if (!renderer.registered)
+        return;
     const shaderRecord_t* const old = findForRemap(oldName);
     if (!old) {
         R_Warn("WARNING: R_RemapShader: shader %s not found\n", oldName);

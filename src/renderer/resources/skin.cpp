@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "renderer/imports.h"
 #include "renderer/render_thread.h"
+#include "renderer/state.h"
 
 #include <string>
 
@@ -87,6 +88,8 @@ static std::vector<skinSurface_t> parseSkin(std::string_view text)
 
 rhandle_t RE_RegisterSkin(const char* name)
 {
+    if (!renderer.registered)
+        return 0;
     if (!name || !*name) {
         Com_Print("Empty name passed to RE_RegisterSkin\n");
         return 0;

@@ -8,6 +8,7 @@
 #include "renderer/render_thread.h"
 #include "renderer/resources/model.h"
 #include "renderer/resources/world_load.h"
+#include "renderer/state.h"
 
 constexpr vec3f_t DEFAULT_SUN_DIRECTION = {0.45f, 0.3f, 0.9f};
 constexpr size_t NOVIS_ALIGNMENT = 64;
@@ -188,6 +189,8 @@ static void R_LoadEntityKeys(worldData_t& world, const bspFile_t& file)
 
 void RE_LoadWorldMap(const char* path)
 {
+    if (!renderer.registered)
+        return;
     if (worldState.loadBegun)
         R_DropError("ERROR: attempted to redundantly load world map\n");
     worldState.loadBegun = true;
