@@ -76,7 +76,7 @@ static void addBeacon(int number, const vec3f_t& origin)
 {
     constexpr vec3f_t AT_REST = {};
     addGlow(origin, 28, 150, 200, 255);
-    sysCall(CGSYS_RendAddLight, &origin, 160.0f, 0.3f, 0.5f, 1.0f);
+    sysCall(CGSYS_RendAddLight, &origin, 160.0f, 0.1f, 0.25f, 0.6f);
     sysCall(CGSYS_SoundAddLoop, number, &origin, &AT_REST, media.humSound);
 }
 

@@ -43,13 +43,14 @@ struct painter_t {
 
     void centeredText(float y, float size, const color_t& color, const text_t& text) const
     {
-        constexpr float CELL = 1.0f / 16;
+        // Half a texel is left out on every side of a cell, or filtering would show its neighbours.
+        constexpr float CELL = 1.0f / 16, MARGIN = 0.5f / 256;
+        const auto edge = [](int cell) { return CELL * static_cast<float>(cell & 15) + MARGIN; };
         const float advance = size * 0.75f;
         float x = (SCREEN_WIDTH - advance * static_cast<float>(text.length() - 1) - size * 0.875f) / 2;
         sysCall(SetColor, &color);
         for (const char* c = text; *c; c++, x += advance)
-            picture(x, y, size, size, font, CELL * static_cast<float>(*c & 15), CELL * static_cast<float>(*c >> 4 & 15),
-                    CELL);
+            picture(x, y, size, size, font, edge(*c), edge(*c >> 4), CELL - 2 * MARGIN);
         sysCall(SetColor, nullptr);
     }
 };

@@ -33,6 +33,14 @@ static samples_t tune(std::initializer_list<double> pitches, double secondsEach,
     return samples;
 }
 
+static bytes_t stereoWav(const samples_t& mono)
+{
+    samples_t samples;
+    for (const int16_t sample : mono)
+        samples.insert(samples.end(), 2, sample);
+    return writeWav(samples, {.channels = 2});
+}
+
 void addSounds(packWriter_t& pack)
 {
     constexpr double F3 = 174.6, G3 = 196, A3 = 220, B3 = 246.9, C4 = 261.6, D4 = 293.7, E4 = 329.6, G4 = 392;
@@ -40,5 +48,5 @@ void addSounds(packWriter_t& pack)
     pack.add("sound/feedback/hit.wav", writeWav(tune({1320, 1760}, 0.1, 10000)));
     pack.add("sound/hum.wav", writeWav(tone(110, 1, 8000)));
     pack.add("music/theme.wav",
-             writeWav(tune({A3, C4, E4, C4, F3, A3, C4, A3, C4, E4, G4, E4, G3, B3, D4, B3}, 0.5, 6000)));
+             stereoWav(tune({A3, C4, E4, C4, F3, A3, C4, A3, C4, E4, G4, E4, G3, B3, D4, B3}, 0.5, 6000)));
 }

@@ -127,7 +127,8 @@ static void answerChat(int slot)
         const char* line = after(command, "chat \"");
         if (!line || isSaidByBot(line))
             continue;
-        command.chars[command.length() - 1] = '\0';
+        for (int end = command.length() - 1; command[end] == '"' || command[end] == '\n'; end--)
+            command.chars[end] = '\0';
         if (sysCall(GTRAP_BOT_PICK_REPLY_CHAT, bots[slot].chat, line, NO_SYNONYMS, NO_SYNONYMS,
                     level.players[slot].name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
             sysCall(GTRAP_BOT_SEND_PENDING_CHAT, bots[slot].chat, 0, CHAT_TO_ALL);

@@ -11,14 +11,15 @@ moduleTrace_t tracePlayer(int slot, const vec3f_t& start, const vec3f_t& end, in
     return trace;
 }
 
-// Logs the line, and sends it as the one argument of a command.
+// Sends the line as the one argument of a command. A dedicated server has no client of its own to print it.
 static void announce(const char* command, text_t line)
 {
     for (char& c : line.chars) {
         if (c == '"' || c == '\n')
             c = ' ';
     }
-    sysCall(GTRAP_PRINT_TEXT, text_t(line, '\n'));
+    if (sysCall(GTRAP_CVAR_GET_INT, "dedicated"))
+        sysCall(GTRAP_PRINT_TEXT, text_t(line, '\n'));
     sysCall(GTRAP_CLIENT_COMMAND_TEXT, EVERYONE, text_t(command, " \"", line, '"'));
 }
 
