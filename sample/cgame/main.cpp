@@ -21,7 +21,7 @@ static void start(int messageNumber, int commandNumber)
     startSnapshots(messageNumber, commandNumber);
 }
 
-static void drawStatus()
+static void drawStatus(bool isDemo)
 {
     int players = 1;
     for (int i = 0; i < view.later.entityCount; i++)
@@ -30,7 +30,7 @@ static void drawStatus()
     view.painter.fill(0, SCREEN_HEIGHT - 24, SCREEN_WIDTH, 24, SHADE);
     view.painter.centeredText(SCREEN_HEIGHT - 17.6f, 12.8f, GOLD,
                               text_t("gems ", view.later.playerState.PS_STATS[STAT_ITEMS], "    players ", players,
-                                     "    ping ", view.later.ping));
+                                     isDemo ? text_t("    demo") : text_t("    ping ", view.later.ping)));
 }
 
 static void drawFrame(int time, bool isDemo)
@@ -45,7 +45,7 @@ static void drawFrame(int time, bool isDemo)
     }
     predictPlayer(isDemo);
     drawScene();
-    drawStatus();
+    drawStatus(isDemo);
     if (!hasDrawn)
         sysCall(CGSYS_Print, text_t("Drawing ", mapFile, '\n'));
     hasDrawn = true;

@@ -1,5 +1,6 @@
 // The platform layer on a real desktop: real keys and pointer, software GL, and sound into a file.
 #include "tests/system/desktop.h"
+#include "tests/system/recording.h"
 
 #include <cstring>
 #include <gmock/gmock.h>
@@ -142,33 +143,14 @@ TEST_F(Desktop, TheUserMovesMinimisesRestoresAndClosesTheWindow)
     EXPECT_EQ(driver.exitCode(), 0) << driver.log();
 }
 
-// The left channel, in the units of 16-bit values. Wine's mixer gives floats at a rate of its own.
-static std::vector<float> leftChannel(const std::string& bytes)
-{
-    const bool floats = buildUnderTest() == build_t::windows;
-    const size_t frameBytes = floats ? 8 : 4;
-    std::vector<float> values;
-    for (size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
-        float real = 0;
-        int16_t whole = 0;
-        std::memcpy(floats ? static_cast<void*>(&real) : &whole, &bytes[at], frameBytes / 2);
-        values.push_back(real * 32768 + whole);
-    }
-    return values;
-}
-
 TEST_F(Desktop, AToneCrossesTheBuffersEndWithoutAGap)
 {
-    const std::string captured = root.path() / "captured", settings = root.path() / "alsa.conf";
-    root.putFile(settings,
-                 "pcm.!default { type file; slave.pcm { type null }; format raw; file \"" + captured + "\" }\n");
-    platformDriver_t driver(root, {"+vid_restart"},
-                            desktop.environment({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captured,
-                                                 "ALSA_CONFIG_PATH=" + settings, "PULSE_SERVER=none"}));
+    const recording_t recording;
+    platformDriver_t driver(root, {"+vid_restart"}, desktop.environment(recording.environment()));
     ASSERT_THAT(driver.run("tone"), HasSubstr("tone played"));
 
     // Each tooth climbs to 16000 in 1000 frames, and the buffer holds a little over 16 of them.
-    const std::vector<float> wave = leftChannel(root.fileText("captured"));
+    const std::vector<float> wave = recording.leftChannel();
     std::vector<size_t> falls;
     for (size_t at = 1; at < wave.size(); ++at) {
         if (wave[at - 1] >= 8000 && wave[at] < 8000 && wave[at - 1] - wave[at] > 1000)

@@ -1,0 +1,175 @@
+// The sample game, played in the finished program. The figures come from sample/content/courtyard.cpp and sounds.cpp.
+#include "core/vec3.h"
+#include "tests/system/desktop.h"
+#include "tests/system/recording.h"
+
+#include <gmock/gmock.h>
+
+#include <complex>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+struct sampleRoot_t : gameRoot_t {
+    sampleRoot_t()
+    {
+        std::filesystem::remove(path() / "basevk/default.cfg");
+        putFile("basevk/pak0.pk3", loadFile(BUILD_DIRECTORY "/sample/basevk/pak0.pk3"));
+    }
+};
+
+struct position_t {
+    int x, y, z, items;
+};
+
+} // namespace
+
+// All that the command "positions" has said of a slot.
+static std::vector<position_t> positionsOf(int slot, const std::string& log)
+{
+    std::vector<position_t> positions;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        position_t at;
+        if (int whose; std::sscanf(line.c_str(), "player %d %*s at %d %d %d items %d", &whose, &at.x, &at.y, &at.z,
+                                   &at.items) == 5 &&
+                       whose == slot)
+            positions.push_back(at);
+    }
+    return positions;
+}
+
+// The amplitude of a pitch in the fiftieth of a second that has most of it.
+static double loudest(const recording_t& recording, double hertz)
+{
+    const std::vector<float> wave = recording.leftChannel();
+    const size_t window = recording.rate() / 50;
+    const std::complex<double> turn = std::polar(1.0, 2 * std::numbers::pi * hertz / recording.rate());
+    double peak = 0;
+    for (size_t start = 0; start + window <= wave.size(); start += window) {
+        std::complex<double> sum;
+        for (size_t at = start; at < start + window; at++)
+            sum = sum * turn + double{wave[at]};
+        peak = std::max(peak, 2 * std::abs(sum) / static_cast<double>(window));
+    }
+    return peak;
+}
+
+// Red, green and blue, averaged over a small square of an 800 by 600 screenshot; y counts from the top.
+static vec3f_t colorAt(const std::string& tga, int left, int top)
+{
+    constexpr int HEADER = 18, SIDE = 16;
+    vec3f_t sum = {};
+    for (int y = top; y < top + SIDE; y++) {
+        for (int x = left; x < left + SIDE; x++) {
+            for (int channel = 0; channel < 3; channel++)
+                sum[channel] += static_cast<uint8_t>(tga.at(HEADER + ((599 - y) * 800 + x) * 3 + 2 - channel));
+        }
+    }
+    return sum * (1.0f / (SIDE * SIDE));
+}
+
+static void expectTheCourtyard(const std::string& tga)
+{
+    const vec3f_t sky = colorAt(tga, 40, 100), bricks = colorAt(tga, 730, 290), paving = colorAt(tga, 600, 520);
+    EXPECT_GT(sky.z, 180);
+    EXPECT_GT(bricks.x, 40);
+    EXPECT_GT(bricks.x, 1.3f * bricks.z);
+    EXPECT_GT(paving.y, 40);
+    EXPECT_NEAR(paving.x / paving.z, 1, 0.3);
+}
+
+class SampleGame : public testing::TestWithParam<bool> {};
+
+TEST_P(SampleGame, IsEnteredFromTheMenuAndPlayedWithTheKeyboard)
+{
+    // A pure server has the client compile its modules.
+    const bool interpreted = GetParam();
+    const desktop_t desktop;
+    const recording_t recording;
+    const sampleRoot_t root;
+    root.putFile("basevk/autoexec.cfg",
+                 std::string("bind p positions; bind o \"screenshot view; wait 5; echo pictured\"\n") +
+                     (interpreted ? "set sv_pure 0; set vm_game 1; set vm_cgame 1; set vm_ui 1\n" : ""));
+    program_t game(root, {}, desktop.environment(recording.environment()));
+    ASSERT_TRUE(game.logs("Showing the main menu")) << game.log() << game.errors();
+    desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key Return");
+    ASSERT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
+    for (const std::string module : {"ui", "cgame", "vlgame"})
+        EXPECT_EQ(game.log().find("VM file " + module + " compiled") == std::string::npos, interpreted) << module;
+
+    desktop.xdotool("key o");
+    ASSERT_TRUE(game.logs("pictured")) << game.log();
+    expectTheCourtyard(root.fileText("basevk/screenshots/view.tga"));
+
+    // Over the dais and its gem to the east wall, which stands at 512; a player reaches 15 from the origin.
+    desktop.xdotool("keydown w");
+    std::vector<position_t> way;
+    ASSERT_TRUE(eventually([&] {
+        desktop.xdotool("key p sleep 0.2");
+        way = positionsOf(0, game.log());
+        return way.size() > 2 && way[way.size() - 3].x >= 497;
+    })) << game.log();
+    desktop.xdotool("keyup w");
+    EXPECT_THAT(way.back(), testing::FieldsAre(497, 0, 24, 1));
+
+    constexpr double JUMP_HERTZ = 700, HEARD = 2000;
+    EXPECT_LT(loudest(recording, JUMP_HERTZ), HEARD);
+    EXPECT_TRUE(eventually([&] {
+        desktop.xdotool("keydown space sleep 0.3 keyup space sleep 0.3");
+        return loudest(recording, JUMP_HERTZ) > HEARD;
+    }));
+
+    desktop.xdotool("key t sleep 0.3 key h i Return");
+    EXPECT_TRUE(game.logs("UnnamedPlayer: hi\n")) << game.log();
+
+    // The last row of the menu.
+    desktop.xdotool("key Escape sleep 0.3 key Up Return");
+    EXPECT_EQ(game.exitCode(), 0) << game.log();
+    EXPECT_THAT(game.log(), Not(HasSubstr("ERROR")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, SampleGame, testing::Bool(),
+                         [](const auto& run) { return run.param ? "Interpreted" : "Compiled"; });
+
+TEST(SampleBots, RoamFetchGemsAndAnswerChatAcrossARestartAndAMapChange)
+{
+    // The server reads this file again and again: it reports the positions, and goes on to each stage only once.
+    const sampleRoot_t root;
+    const auto enterStage = [&](const std::string& stage) {
+        root.putFile("next", "vstr " + stage + "; set " + stage + " \"\"; positions; wait 10; exec repeat\n");
+        std::filesystem::rename(root.path() / "next", root.path() / "basevk/repeat.cfg");
+    };
+    root.putFile("basevk/autoexec.cfg", R"(
+        set start "devmap sample; timescale 10; addbot Ann; addbot Bob; say Hello there; echo entered start"
+        set restart "map_restart 0; echo entered restart"
+        set change "devmap sample; timescale 10; echo entered change"
+        set end "quit")");
+    enterStage("start");
+    program_t server(root, {"+set", "dedicated", "1", "+exec", "repeat"});
+    EXPECT_TRUE(server.logs(", I am Ann.\n")) << server.log() << server.errors();
+    EXPECT_TRUE(server.logs(", I am Bob.\n"));
+
+    for (const std::string stage : {"start", "restart", "change"}) {
+        enterStage(stage);
+        ASSERT_TRUE(server.logs("entered " + stage)) << server.log();
+        const auto hasRoamed = [&](int slot) {
+            const std::string log = server.log();
+            const std::vector<position_t> way = positionsOf(slot, log.substr(log.find("entered " + stage)));
+            std::set<std::pair<bool, bool>> quarters;
+            for (const position_t& at : way)
+                quarters.insert({at.x < 0, at.y < 0});
+            const bool hasClimbedTheTerrace = std::ranges::count(way, 72, &position_t::z) > 0;
+            return quarters.size() >= 3 && hasClimbedTheTerrace && way.back().items >= 3;
+        };
+        ASSERT_TRUE(eventually([&] { return hasRoamed(0) && hasRoamed(1); })) << server.log();
+    }
+    enterStage("end");
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_THAT(server.log(), Not(testing::ContainsRegex("Error|Fatal|ERROR")));
+}
