@@ -70,11 +70,21 @@ static void CL_ModelCommand()
     }
 }
 
+// The command may be a module's. The system's libraries take the paths of their drivers and settings from the
+// environment, and must not be led to a file that it wrote.
+static void setEnvironment(const char* name, const char* value)
+{
+    if (std::strpbrk(value, "/\\") || std::strchr(name, '='))
+        Com_Print("setenv takes a plain name and a value that holds no path.\n");
+    else
+        Sys_SetEnvironment(name, Com_Fmt("%s ", value));
+}
+
 static void setenvCommand()
 {
     const char* const name = Cmd_Arg(1);
     if (Cmd_ArgCount() > 2) {
-        Sys_SetEnvironment(name, Com_Fmt("%s ", Cmd_JoinArgsFrom(2)));
+        setEnvironment(name, Cmd_JoinArgsFrom(2));
     } else if (Cmd_ArgCount() == 2) {
         if (const char* value = std::getenv(name))
             Com_Print("%s=%s\n", name, value);

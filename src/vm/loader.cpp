@@ -1,4 +1,5 @@
 // The three module slots: filling one from a library or a bytecode file, reloading its data, and freeing it.
+#include "core/command_line.h"
 #include "core/cvar.h"
 #include "core/error.h"
 #include "core/host.h"
@@ -12,12 +13,21 @@
 
 using vmPath_t = fixedText_t<MAX_VKPATH>;
 
+// Only the command line counts: a module can run console text and write configuration files, and a downloaded pack can
+// bring its own.
+static void registerConsentWaiver()
+{
+    constexpr char NAME[] = "com_blindlyLoadDLLs";
+    Cvar_SetForced(NAME, "0");
+    Com_ApplyCmdLineSet(NAME);
+    Cvar_Get(NAME, "0", CVF_SETONCE);
+}
+
 void VM_Initialize()
 {
     for (const char* name : {"vm_cgame", "vm_game", "vm_ui"})
         Cvar_Get(name, "2", CVF_SAVE);
-    // A server can create any cvar that does not exist yet.
-    Cvar_Get("com_blindlyLoadDLLs", "0", 0);
+    registerConsentWaiver();
 
     Cmd_AddCommand("vmprofile", VM_ProfileCommand);
     Cmd_AddCommand("vminfo", VM_InfoCommand);

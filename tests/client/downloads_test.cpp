@@ -197,6 +197,28 @@ TEST_F(RemoteServer, TheGameDirectoryMustBeOnePlainName)
     EXPECT_STREQ(FS_GameDirName(), "basevk");
 }
 
+TEST_F(RemoteServer, APureListThatHidesTheMenusOnlyEndsTheConnection)
+{
+    start();
+    serverWith("\\sv_pure\\1\\sv_paks\\123\\sv_pakNames\\other");
+    EXPECT_EQ(tryToJoin(), "VM_Create on UI failed");
+    client->frames(2);
+    EXPECT_EQ(probeUI.memory().menu, MENU_MAIN);
+}
+
+TEST_F(RemoteServer, ItsModulesConsoleTextCannotChooseLibraries)
+{
+    engine.putFile("autoexec.cfg", "set com_blindlyLoadDLLs 1"); // as a module could have left it
+    start();
+    client->joinScriptedServer();
+    probeCGame.call(CGSYS_CommandText, {"set com_blindlyLoadDLLs 2; set fs_homepath hostile\n"
+                                        "setenv BRAKK_TEST_DRIVER basevk/x; setenv BRAKK_TEST_DRIVER basevk\\x\n"});
+    EXPECT_THAT(client->frames(), HasSubstr("holds no path"));
+    EXPECT_STREQ(Cvar_TextOf("com_blindlyLoadDLLs"), "0");
+    EXPECT_STRNE(Cvar_TextOf("fs_homepath"), "hostile");
+    EXPECT_EQ(std::getenv("BRAKK_TEST_DRIVER"), nullptr);
+}
+
 TEST_F(RemoteServer, ItSetsOnlyTheCvarsThatAreItsOwn)
 {
     start("+set mine kept +set timedemo 1");

@@ -371,6 +371,9 @@ TEST_F(ModuleCalls, TheClientGamesOwn)
     probeCGame.memory().answers[CGENTRY_ConsoleCommand] = 1;
     engine.run("scores");
     probeCGame.call(CGSYS_CommandRemove, {"scores"});
+    probeCGame.call(CGSYS_CommandRemove, {"quit"});
+    probeCGame.call(CGSYS_CommandAdd, {"QUIT"});
+    EXPECT_EQ(engine.run("cmdlist quit"), "quit\n1 commands\n");
     probeCGame.call(CGSYS_CommandText, {"cmdlist scores\n"});
     probeCGame.call(CGSYS_ClientCommand, {"team red"});
     probeCGame.call(CGSYS_UserCmdValue, {7, 0.5f});

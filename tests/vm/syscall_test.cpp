@@ -123,7 +123,7 @@ TEST_F(SystemCalls, AModuleCanWatchButNotChangeWhatChoosesLibraries)
 
     EXPECT_STRNE(Cvar_TextOf("fs_basepath"), "/elsewhere");
     EXPECT_STREQ(copy.string, "0");
-    EXPECT_EQ(Cvar_Find("com_blindlyLoadDLLs")->flags, 0);
+    EXPECT_EQ(Cvar_Find("com_blindlyLoadDLLs")->flags, CVF_SETONCE);
     EXPECT_STRNE(Cvar_TextOf("r_glDriver"), "mine.dll");
     EXPECT_EQ(Cvar_IntOf("ordinary"), 3);
 }

@@ -11,13 +11,34 @@
 #include "core/system.h"
 #include "sound/sound.h"
 
+#include <set>
+
+// The module may neither remove nor hide one of the engine's commands, such as "disconnect" or "quit".
+static std::set<std::string> moduleCommands;
+
+static void addCommand(const char* name)
+{
+    bool taken = false;
+    Cmd_ForEachName([&](const char* known) { taken = taken || VK_EqualNoCase(known, name); });
+    if (taken)
+        return;
+    Cmd_AddCommand(name, nullptr);
+    moduleCommands.insert(name);
+}
+
+static void removeCommand(const char* name)
+{
+    if (moduleCommands.erase(name))
+        Cmd_DeleteCommand(name);
+}
+
 static vmSyscalls_t engineCalls()
 {
     return {
         {CGSYS_ArgsJoined, Cmd_CopyJoinedArgs},
         {CGSYS_CommandText, Cbuf_AddText},
-        {CGSYS_CommandAdd, [](const char* name) { Cmd_AddCommand(name, nullptr); }},
-        {CGSYS_CommandRemove, Cmd_DeleteCommand},
+        {CGSYS_CommandAdd, addCommand},
+        {CGSYS_CommandRemove, removeCommand},
         {CGSYS_KeyForBinding, [](vmOptionalText_t text) { return text ? Key_FindBoundKey(text) : -1; }},
         {CGSYS_CinPlay, trFMV::play},
         {CGSYS_SnapVector, Sys_RoundVector},

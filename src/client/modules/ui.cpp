@@ -8,8 +8,8 @@ void CL_StartUI()
 {
     // A pure server vouches for bytecode only.
     vm_t* const module = VM_Create("ui", CL_DispatchUICall, connectedToPure ? VM_COMPILED : Cvar_IntOf("vm_ui"));
-    if (!module)
-        Com_RaiseError(ERRLVL_FATAL, "VM_Create on UI failed");
+    if (!module) // a server's list of packs can hide the module, and leaving the server brings it back
+        Com_RaiseError(cls.state >= CONN_CONNECTED ? ERRLVL_DROP : ERRLVL_FATAL, "VM_Create on UI failed");
 
     // No other entry is called in a module that may number them differently.
     std::unique_ptr<vm_t, decltype(&VM_Destroy)> unproven(module, VM_Destroy);

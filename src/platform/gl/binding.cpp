@@ -89,9 +89,11 @@ void VKGL_PointAtDriver()
 
 static bool loadLibrary(const char* driverName)
 {
-    // Any configuration file can set the name, and a path would run a file of its choosing.
+    // Any configuration file or module can set the name. A path would run a file of its choosing, and so would an
+    // ending that modules may write, which Windows looks for along PATH.
     const std::string_view name = driverName;
-    if (name.empty() || name.find_first_of("/\\:") != name.npos) {
+    const bool foreignEnding = name.find('.') != name.npos && !name.ends_with(".dll");
+    if (name.empty() || name.find_first_of("/\\:") != name.npos || foreignEnding) {
         Com_Print("...WARNING: '%s' is not a plain library name\n", driverName);
         return false;
     }

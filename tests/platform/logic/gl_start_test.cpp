@@ -32,6 +32,8 @@ TEST(GLStart, FallsBackThroughTheLibraries)
         {"mini", {"Glide3X", "opengl32"}, {"mini", "3dfxvgl", "opengl32"}, "opengl32", GLDRIVER_ICD},
         {"basevk/evil", {"basevk/evil", "opengl32"}, {"opengl32"}, "opengl32", GLDRIVER_ICD},
         {"\\\\host\\opengl32", {"opengl32"}, {"opengl32"}, "opengl32", GLDRIVER_ICD},
+        {"evil.dat", {"evil.dat", "opengl32"}, {"opengl32"}, "opengl32", GLDRIVER_ICD},
+        {"Mini.DLL", {"mini.dll"}, {"mini.dll"}, "Mini.DLL", GLDRIVER_STANDALONE},
         {"c:evil", {"opengl32"}, {"opengl32"}, "opengl32", GLDRIVER_ICD},
     };
     for (const auto& [asked, installed, tried, kept, kind] : cases) {
