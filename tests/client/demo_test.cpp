@@ -1,6 +1,9 @@
+#include "client/client.h"
 #include "filesystem/filesystem.h"
 #include "tests/client/fixture.h"
 #include "tests/server/test_server.h"
+
+#include <zlib.h>
 
 namespace {
 
@@ -51,6 +54,51 @@ TEST_F(Demos, ReplayShowsTheModuleTheSameSnapshotsAndCommands)
     const std::vector<std::string> replayed = linesAfter("cgame: ", printed);
     ASSERT_GE(replayed.size(), 30u);
     EXPECT_FALSE(std::ranges::search(live, replayed).empty());
+}
+
+// Builds can play together and exchange demos because each of them writes and reads these very bytes. The sums say
+// nothing about the format, which other tests check: they change with it, and must then be equal in all builds again.
+TEST_F(Demos, EveryBuildSendsRecordsAndReplaysTheSameBytes)
+{
+    const auto addToSum = [](uLong sum, byteSpan_t bytes) {
+        return crc32(sum, bytes.data(), static_cast<uInt>(bytes.size()));
+    };
+    start("+set net_vkport 1234 +set cg_trace " + std::to_string(TRACE_SNAPSHOTS | TRACE_SERVER_COMMANDS));
+    scriptedServer_t& server = client->addScriptedServer();
+    server.baselines[9] = {.entityNumber = 9, .origin = {0.1f, -4096, 1e9f}};
+    client->joinScriptedServer();
+
+    // The pure report is left out, since it sums up the modules as the compiler made them.
+    client->frames(3);
+    scriptedNetwork.sent.clear();
+    client->run("record same; +forward; +left; +attack");
+    for (int step = 0; step < 40; step++) {
+        const float along = static_cast<float>(step) * 0.7f;
+        server.world.player.commandTime = server.world.time;
+        server.world.player.origin = {along, -along, 24};
+        server.world.entities[5 + step % 7] = {.entityNumber = 5 + step % 7, .origin = {along, 1 / (along + 1), -16}};
+        server.world.entities.erase(5 + step * 3 % 11);
+        if (step % 10 == 5) {
+            server.command("print 100% \xE9" + std::to_string(step));
+            engine.run("cmd say 50% \xE9");
+        }
+        CL_MouseMoveEvent(step * 37 % 50, 7 - step, 0);
+        client->frames();
+    }
+    engine.run("stoprecord");
+
+    uLong sent = 0, replayed = 0;
+    for (const datagram_t& datagram : scriptedNetwork.sent)
+        sent = addToSum(sent, datagram.bytes);
+    EXPECT_GE(scriptedNetwork.sent.size(), 40u);
+    EXPECT_EQ(sent, 3491222076u);
+    EXPECT_EQ(addToSum(0, toBytes(engine.fileText("demos/same.dm_68"))), 3488354669u);
+
+    const std::vector<std::string> lines = linesAfter("cgame: ", play("same"));
+    for (const std::string& line : lines)
+        replayed = addToSum(replayed, toBytes(line));
+    EXPECT_GE(lines.size(), 40u);
+    EXPECT_EQ(replayed, 1994494217u);
 }
 
 TEST_F(Demos, ATimedemoStepsFiftyMillisecondsAFrameAndTheNextDemoFollows)

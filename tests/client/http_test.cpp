@@ -147,13 +147,27 @@ TEST_F(Http, RefusesAnUnusableSource)
     expectNoTrace();
 }
 
-TEST_F(Http, AServersMissingMapIsFetchedAndEntered)
+TEST_F(Http, AServersMissingMapIsFetchedAndPlayed)
 {
-    serve(packReply());
+    ASSERT_LT(FS_ReadFile("maps/far.bsp", nullptr), 0);
+    httpServer_t& service = serve(packReply());
     joinServerOfMissingMap("far");
     framesUntil([] { return cls.state == CONN_ACTIVE; });
     EXPECT_THAT(client->server->clientCommands, Contains("donedl").Times(1));
-    EXPECT_GT(FS_ReadFile("maps/far.bsp", nullptr), 0);
+    EXPECT_THAT(service.request(), StartsWith("GET /get/far HTTP/1.1\r\n"));
+    filesAtStart.insert("basevk/far.pk3");
+    expectNoTrace();
+
+    // The client game collides with the fetched map and gives it to the renderer, and the player walks.
+    probeCGame.call(CGSYS_ClipLoadMap, {"maps/far.bsp"});
+    EXPECT_EQ(probeCGame.call(CGSYS_ClipPointContents, {(PILLAR.mins + PILLAR.maxs) * 0.5f, 0}), CONTENTS_SOLID);
+    probeCGame.call(CGSYS_RendLoadWorld, {"maps/far.bsp"});
+    EXPECT_EQ(probeCGame.callForText(CGSYS_RendEntityToken), "{");
+    client->server->world.player.commandTime = 1234;
+    client->run("+forward");
+    client->frames(3);
+    EXPECT_EQ(client->server->moves.back().moveForward, 127);
+    EXPECT_EQ(cl.snap.playerState.commandTime, 1234);
 }
 
 TEST_F(Http, AServersMapNameCannotSteerTheRequestOrTheFile)
