@@ -50,7 +50,8 @@ struct painter_t {
         float x = (SCREEN_WIDTH - advance * static_cast<float>(text.length() - 1) - size * 0.875f) / 2;
         sysCall(SetColor, &color);
         for (const char* c = text; *c; c++, x += advance)
-            picture(x, y, size, size, font, edge(*c), edge(*c >> 4), CELL - 2 * MARGIN);
+            if (*c >= ' ')
+                picture(x, y, size, size, font, edge(*c), edge(*c >> 4), CELL - 2 * MARGIN);
         sysCall(SetColor, nullptr);
     }
 };

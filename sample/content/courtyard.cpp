@@ -123,7 +123,7 @@ static void addEntities(mapDescription_t& map)
     add("mirror", {HALF - 8, 0, 64});
 }
 
-void addMap(packWriter_t& pack)
+void addMap(packWriter_t& pack, const bytes_t& linkedNavigation)
 {
     mapDescription_t map = {.lighting = {.ambient = {21, 23, 31}, .tileSize = 64}};
     map.world.brushes.push_back({{{-OUTER, -OUTER, SKY_HEIGHT}, {OUTER, OUTER, SKY_HEIGHT + THICKNESS}}, SKY});
@@ -138,5 +138,5 @@ void addMap(packWriter_t& pack)
 
     const navigableMap_t files = writeNavigableMap(map);
     pack.add("maps/sample.bsp", files.bsp);
-    pack.add("maps/sample.aas", files.aas);
+    pack.add("maps/sample.aas", linkedNavigation.empty() ? files.aas : linkedNavigation);
 }

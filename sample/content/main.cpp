@@ -1,4 +1,5 @@
-// pack_sample PACK DATA_DIRECTORY MODULE...: writes the sample's pack.
+// pack_sample PACK NAVIGATION DATA_DIRECTORY MODULE...: writes the sample's pack. NAVIGATION is the map's navigation
+// file with its links, or "-" for one without.
 #include "sample/content/content.h"
 
 #include <cstdio>
@@ -20,14 +21,15 @@ static void addDirectory(packWriter_t& pack, const fs::path& directory)
 
 int main(int count, char** arguments)
 try {
-    if (count < 3)
-        throw std::invalid_argument("usage: pack_sample PACK DATA_DIRECTORY MODULE...");
+    if (count < 4)
+        throw std::invalid_argument("usage: pack_sample PACK NAVIGATION DATA_DIRECTORY MODULE...");
     packWriter_t pack;
-    addDirectory(pack, arguments[2]);
-    for (const fs::path module : std::span(arguments + 3, arguments + count))
+    addDirectory(pack, arguments[3]);
+    for (const fs::path module : std::span(arguments + 4, arguments + count))
         pack.add("vm/" + module.filename().string(), loadFile(module));
-    for (const auto add : {addFont, addMap, addModels, addSounds, addTextures})
+    for (const auto add : {addFont, addModels, addSounds, addTextures})
         add(pack);
+    addMap(pack, arguments[2] == std::string_view("-") ? bytes_t() : loadFile(arguments[2]));
     saveFile(arguments[1], pack.build());
     return 0;
 } catch (const std::exception& error) {

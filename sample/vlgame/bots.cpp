@@ -25,7 +25,7 @@ static bot_t bots[MAX_CLIENTS];
 static bool hasLibrary;
 static int lastThinkTime;
 
-// The navigation file has no links between its areas. The library finds a few in each of its frames.
+// When the navigation file has no links between its areas, the library finds a few in each of its frames.
 static bool awaitLinks()
 {
     constexpr int MAX_FRAMES = 10000;

@@ -169,6 +169,7 @@ TEST(SampleBots, RoamFetchGemsAndAnswerChatAcrossARestartAndAMapChange)
         };
         ASSERT_TRUE(eventually([&] { return hasRoamed(0) && hasRoamed(1); })) << server.log();
     }
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "basevk/maps")) << "a loose file makes a local player impure";
     enterStage("end");
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_THAT(server.log(), Not(testing::ContainsRegex("Error|Fatal|ERROR")));
