@@ -129,6 +129,25 @@ TEST_F(Routes, AreRefusedWhenTheirTablesWouldExhaustTheZone)
     EXPECT_FALSE(AAS_WorldLoaded());
 }
 
+// The tables fit, but one query from room to room would fill a lasting cache for each side of each door.
+TEST_F(Routes, RefuseAWorldWhoseLastingCachesWouldFillTheZone)
+{
+    constexpr int AREAS = 702;
+    std::vector<int> doors;
+    graphLinks_t links;
+    for (int door = 3; door <= AREAS; door++) {
+        doors.push_back(door);
+        links.push_back({1, door});
+        links.push_back({2, door});
+    }
+    engine.putFile("maps/graph.aas", corridorFile(graphWorld(AREAS, bothWays(links), doors)));
+    ASSERT_EQ(bots.BotLoadMap("graph"), BOTERR_NONE);
+    const auto ballast = crowdZone(2 << 20);
+    runFrame();
+    EXPECT_EQ(timeOf(1, 2), 0);
+    EXPECT_THAT(botHost.prints, HasSubstr("Fatal: not enough memory to route through maps/graph.aas\n"));
+}
+
 TEST_F(Routes, AvoidDisabledAreas)
 {
     engine.putFile("maps/graph.aas", corridorFile(threeClusterWorld()));

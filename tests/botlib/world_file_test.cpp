@@ -101,6 +101,8 @@ TEST_F(NavigationFile, RefusesEveryUnsoundNumber)
         FAULT("areas", w.areas[3].faceCount = 2),
         FAULT("areas", w.areas[3].faceCount = -1),
         FAULT("areas", w.areaProps.pop_back()),
+        FAULT("outlines", w.faceList.assign(5, 1); w.areas[1].faceCount = 5),
+        FAULT("outlines", w.faces.resize(14, w.faces[1])),
         FAULT("links", w.areaProps[3].reachCount = 2),
         FAULT("links", w.areaProps[1].reachCount = 2),
         FAULT("links", w.reach[1].areaNum = -1),

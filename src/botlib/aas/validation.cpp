@@ -87,6 +87,24 @@ static bool areasAreSound(const lumps_t& lumps)
     return !lumps.areas.empty() && lumps.areaProps.size() >= lumps.areas.size() && all_of(lumps.areas, isSound);
 }
 
+// A face has its own run of edges and bounds two areas at most. Some sharing does no harm, but without a limit a file
+// of a few kilobytes could keep the search for links busy for hours.
+static bool outlinesAreSound(const lumps_t& lumps)
+{
+    constexpr int MAX_USES = 4;
+    std::vector<uint8_t> listings(lumps.faces.size());
+    for (const aas_area_t& area : lumps.areas) {
+        for (int i = 0; i < area.faceCount; i++) {
+            if (++listings[std::abs(lumps.faceList[area.firstFace + i])] > MAX_USES)
+                return false;
+        }
+    }
+    int64_t edges = 0;
+    for (const aas_face_t& face : lumps.faces)
+        edges += face.edgeCount;
+    return edges <= int64_t{MAX_USES} * std::ssize(lumps.edgeList);
+}
+
 static bool linksAreSound(const lumps_t& lumps)
 {
     std::vector<bool> isOwned(lumps.reach.size());
@@ -200,9 +218,10 @@ const char* AAS_FindUnsoundRecords(const lumps_t& lumps)
         const char* name;
         bool (*isSound)(const lumps_t&);
     } CHECKS[] = {
-        {"vertexes", vertexesAreSound}, {"planes", planesAreSound},   {"edges", edgesAreSound},
-        {"areas", areasAreSound},       {"faces", facesAreSound},     {"links", linksAreSound},
-        {"nodes", nodesAreSound},       {"portals", portalsAreSound}, {"clusters", clustersAreSound},
+        {"vertexes", vertexesAreSound}, {"planes", planesAreSound}, {"edges", edgesAreSound},
+        {"areas", areasAreSound},       {"faces", facesAreSound},   {"outlines", outlinesAreSound},
+        {"links", linksAreSound},       {"nodes", nodesAreSound},   {"portals", portalsAreSound},
+        {"clusters", clustersAreSound},
     };
     for (const auto& [name, isSound] : CHECKS) {
         if (!isSound(lumps))

@@ -4,7 +4,7 @@
 // - Every number names an existing record and every non-empty run lies inside its list. The lists never name edge,
 //   face or portal 0. Planes come in whole pairs; planes, vertexes and the bounds of areas are finite.
 // - There is a root, and no node is reached from it twice. Every area has properties.
-// - No two areas share a link.
+// - No two areas share a link. No face is listed more than a few times, and the runs of edges overlap little.
 // - Every portal is the portal of its area and joins two different clusters, and a cluster lists only portals that
 //   border it. The areas and portal sides of a cluster have the numbers 0 to areaCount - 1, each once. Area 0 is in no
 //   cluster; portal 0 and cluster 0 are all zero.

@@ -20,9 +20,24 @@ struct cacheStore_t {
 static botLasting_t<cacheStore_t> storage;
 static constexpr cacheStore_t& store = storage.value;
 
+// Of the caches that lead to either side of a portal, for one set of travel flags. One query can fill them all, and
+// none is ever dropped.
+static int64_t lastingCacheBytes()
+{
+    int64_t bytes = 0;
+    for (const aas_portal_t& portal : aasworld.portals.slice(1, aasworld.numPortals() - 1)) {
+        for (const int cluster : {portal.frontCluster, portal.backCluster}) {
+            const int64_t entries = aasworld.clusters[cluster].reachAreaCount;
+            bytes += int64_t{sizeof(aas_routecache_t) + BOTMEM_ALIGNMENT} + ROUTECACHE_ENTRY_BYTES * entries;
+        }
+    }
+    return bytes;
+}
+
 bool AAS_InitRouteCaches()
 {
-    if (!AAS_AllocRoutingTable(store.firstSlots, aasworld.numClusters()))
+    if (lastingCacheBytes() > BotMem_Available() / 2 ||
+        !AAS_AllocRoutingTable(store.firstSlots, aasworld.numClusters()))
         return false;
     int slots = 0;
     for (int cluster = 0; cluster < aasworld.numClusters(); cluster++) {
