@@ -66,7 +66,7 @@ static void markMidrangeAreas(const aas_routerequest_t& trip, int directTime, in
 }
 
 // The marked areas that adjoin this one, depth first. They lose their marks.
-static std::span<const int32_t> floodGroup(int first)
+static std::span<const int32_t> AAS_FloodMidrangeGroup(int first)
 {
     int count = 0;
     const auto join = [&](int area, int parent) {
@@ -110,7 +110,7 @@ int AAS_MidrangeGoalAreas(vec3f_t start, int startArea, int goalArea, int travel
         if (!midrange.areas[first].valid)
             continue;
         aas_midrangegoal_t& goal = goals[count++];
-        const int area = middlemostArea(floodGroup(first));
+        const int area = middlemostArea(AAS_FloodMidrangeGroup(first));
         const aas_midrangearea_t& times = midrange.areas[area];
         const auto extraTime = static_cast<uint16_t>(times.startTime + times.goalTime - directTime);
         goal = {aasworld.areas[area].center, area, times.startTime, times.goalTime, extraTime, goal.unused};

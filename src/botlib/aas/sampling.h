@@ -62,5 +62,10 @@ const aas_face_t* AAS_TraceEndFace(const aas_traceresult_t& trace);
 // Onto the endless line through both points.
 vec3f_t AAS_ProjectPointOnLine(const vec3f_t& point, const vec3f_t& lineStart, const vec3f_t& lineEnd);
 
+inline float AAS_PointToLineDistance(const vec3f_t& lineStart, const vec3f_t& lineEnd, const vec3f_t& point)
+{
+    return Vec3_Distance(point, AAS_ProjectPointOnLine(point, lineStart, lineEnd));
+}
+
 // How far a plane must move along its normal to stand for a box: for the corner that leads along it, or that trails.
 float AAS_BoxCornerPlaneDistance(const vec3f_t& normal, const bounds_t& box, bool leading);

@@ -103,7 +103,7 @@ static void joinCluster(pass_t& pass, int area)
 }
 
 // Depth first along the links, in their order.
-static bool floodAlongLinks(pass_t& pass, int first)
+static bool AAS_FloodClusterAreas(pass_t& pass, int first)
 {
     pass.ahead.assign(1, first);
     while (!pass.ahead.empty()) {
@@ -119,13 +119,13 @@ static bool floodAlongLinks(pass_t& pass, int first)
 }
 
 // Then from whatever has a link into the cluster, lowest area first. So no later cluster can run into this one.
-static bool floodCluster(pass_t& pass, int first)
+static bool AAS_FloodClusterFromReach(pass_t& pass, int first)
 {
     pass.behind.push(first);
     while (!pass.behind.empty()) {
         const int area = pass.behind.top();
         pass.behind.pop();
-        if (!floodAlongLinks(pass, area))
+        if (!AAS_FloodClusterAreas(pass, area))
             return false;
     }
     return true;
@@ -139,7 +139,7 @@ static bool AAS_BuildClusters(pass_t& pass)
         if (!hasRoom(pass.clusters.size(), AAS_MAX_CLUSTERS, "AAS_MAX_CLUSTERS"))
             return false;
         pass.clusters.push_back({.firstPortal = static_cast<int32_t>(pass.portalList.size())});
-        if (!floodCluster(pass, area))
+        if (!AAS_FloodClusterFromReach(pass, area))
             return false;
     }
     return true;
