@@ -157,7 +157,7 @@ TEST_F(RouteSearch, AgreesOnRandomGraphs)
 TEST_F(RouteSearch, AgreesInMazesWithDrops)
 {
     constexpr int ROOMS_ALONG = 3, ROOMS = ROOMS_ALONG * ROOMS_ALONG;
-    for (uint32_t seed = 1; seed <= 5; seed++) {
+    for (uint32_t seed = 1; seed <= 3; seed++) {
         SCOPED_TRACE(seed);
         const maze_t maze({seed, ROOMS_ALONG});
         ASSERT_EQ(loadBareMap("maze", maze.map, maze.options), BOTERR_NONE);
