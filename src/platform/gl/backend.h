@@ -11,7 +11,6 @@
 // Libraries go by base name. Loading answers a handle or null.
 std::string GLW_SystemDirectory();
 bool GLW_LoadGlide();
-void GLW_SetEnvironment(const char* name, const char* value);
 void* GLW_LoadLibrary(const char* name);
 void GLW_FreeLibrary(void* library);
 glProc_t GLW_LibrarySymbol(void* library, const char* name);

@@ -1,4 +1,5 @@
 // Opening and closing the GL layer: which library, what to fall back on, and what to assume of the card.
+#include "client/system.h"
 #include "core/cvar.h"
 #include "core/error.h"
 #include "core/print.h"
@@ -56,7 +57,7 @@ static bool setFirstMode(std::string_view driverName)
 static bool GLW_LoadGLDriver(const std::string& driverName)
 {
     glDriverConfig.driverKind = classifyDriver(driverName);
-    GLW_SetEnvironment("FX_GLIDE_NO_SPLASH", "0");
+    Sys_SetEnvironment("FX_GLIDE_NO_SPLASH", "0");
 
     windowModeReady = false;
     if (!VKGL_Load(lowerCased(driverName).c_str()) || !setFirstMode(driverName)) {

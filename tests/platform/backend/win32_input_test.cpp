@@ -44,16 +44,19 @@ struct fakeMouse_t : fakeObject_t<IDirectInputDeviceA> {
     FAKE_METHOD(Initialize, HINSTANCE, DWORD, REFGUID)
 } mouse;
 
-struct fakeDirectInput_t
-    : fakeObject_t<IDirectInputA>{STDMETHODIMP CreateDevice(REFGUID, IDirectInputDeviceA** device, IUnknown*)
-                                      override{return mouse.handOut("CreateDevice", device);
-} // namespace
-FAKE_METHOD(EnumDevices, DWORD, LPDIENUMDEVICESCALLBACKA, void*, DWORD)
-FAKE_METHOD(GetDeviceStatus, REFGUID)
-FAKE_METHOD(RunControlPanel, HWND, DWORD)
-FAKE_METHOD(Initialize, HINSTANCE, DWORD)
-}
-directInput;
+// clang-format off
+struct fakeDirectInput_t : fakeObject_t<IDirectInputA> {
+    STDMETHODIMP CreateDevice(REFGUID, IDirectInputDeviceA** device, IUnknown*) override
+    {
+        return mouse.handOut("CreateDevice", device);
+    }
+
+    FAKE_METHOD(EnumDevices, DWORD, LPDIENUMDEVICESCALLBACKA, void*, DWORD)
+    FAKE_METHOD(GetDeviceStatus, REFGUID)
+    FAKE_METHOD(RunControlPanel, HWND, DWORD)
+    FAKE_METHOD(Initialize, HINSTANCE, DWORD)
+} directInput;
+// clang-format on
 
 } // namespace
 

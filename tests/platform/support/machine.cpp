@@ -254,7 +254,7 @@ void IN_ConfineCursor(const screenRect_t& area) { machine.confinedTo = area; }
 void IN_FreeCursor() { machine.confinedTo.reset(); }
 bool IN_RegisterRawMouse() { return machine.rawMouse = works("rawMouse"); }
 void IN_UnregisterRawMouse() { machine.rawMouse = false; }
-bool IN_OpenDirectInputMouse() { return machine.mouseDevice = works("mouseDevice"); }
+bool IN_OpenDirectInputMouse() { return machine.mouseAcquired = machine.mouseDevice = works("mouseDevice"); }
 void IN_CloseDirectInputMouse() { machine.mouseDevice = false; }
 bool IN_AcquireDirectInputMouse() { return machine.mouseAcquired = works("acquire"); }
 void IN_UnacquireDirectInputMouse() { machine.mouseAcquired = false; }
@@ -269,7 +269,6 @@ void SNDDMA_Close() {}
 
 std::string GLW_SystemDirectory() { return "C:\\system"; }
 bool GLW_LoadGlide() { return machine.libraries.contains("Glide3X"); }
-void GLW_SetEnvironment(const char*, const char*) {}
 const char* GLW_BindContextFunctions(void*) { return nullptr; }
 glProc_t GLW_ExtensionAddress(const char* name) { return GLW_LibrarySymbol(nullptr, name); }
 displayMode_t GLW_CurrentDisplayMode() { return machine.changedMode.value_or(machine.desktop); }

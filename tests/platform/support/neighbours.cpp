@@ -1,6 +1,7 @@
 #include "tests/platform/support/neighbours.h"
 
 #include "client/key_focus.h"
+#include "client/system.h"
 #include "core/command_line.h"
 #include "core/common.h"
 #include "core/host.h"
@@ -122,6 +123,7 @@ void CL_SendUnknownCommand(const char* line) { Com_Print("Unknown command %s\n",
 const char* Sys_WorkingDirectory() { return "here"; }
 void Sys_SendPacket(byteSpan_t, const netAddress_t&) {}
 std::optional<netAddress_t> Sys_ResolveAddress(const char*) { return {}; }
+void Sys_SetEnvironment(const char*, const char*) {}
 void NET_Init() {}
 void NET_Restart_f() {}
 void Com_ExecCommand() {}

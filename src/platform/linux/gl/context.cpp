@@ -4,7 +4,6 @@
 #include "platform/gl/window.h"
 #include "platform/linux/linux_layer.h"
 
-#include <cstdlib>
 #include <utility>
 
 // SDL tells what it granted only through a context, so one is made with the pixel format and handed over later.
@@ -18,11 +17,6 @@ std::string GLW_SystemDirectory()
 bool GLW_LoadGlide()
 {
     return false;
-}
-
-void GLW_SetEnvironment(const char* name, const char* value)
-{
-    setenv(name, value, true);
 }
 
 // Without a display SDL falls back to drawing where nobody can see it, which is of use only when asked for.

@@ -4,8 +4,6 @@
 #include "platform/services/module_library.h"
 #include "platform/win32/windows_layer.h"
 
-#include <cstdlib>
-
 static_assert(PIXEL_DOUBLE_BUFFER == PFD_DOUBLEBUFFER && PIXEL_STEREO == PFD_STEREO &&
               PIXEL_DRAW_TO_WINDOW == PFD_DRAW_TO_WINDOW && PIXEL_SUPPORT_OPENGL == PFD_SUPPORT_OPENGL &&
               PIXEL_SOFTWARE == PFD_GENERIC_FORMAT && PIXEL_MINI_DRIVER == PFD_GENERIC_ACCELERATED);
@@ -65,11 +63,6 @@ std::string GLW_SystemDirectory()
 bool GLW_LoadGlide()
 {
     return LoadLibraryA("Glide3X") != nullptr;
-}
-
-void GLW_SetEnvironment(const char* name, const char* value)
-{
-    _putenv((std::string(name) + '=' + value).c_str());
 }
 
 void* GLW_LoadLibrary(const char* name)
