@@ -52,6 +52,11 @@ void Sys_GameWindowFocused(bool focused)
     // The client may be what failed.
     if (Sys_InFatalError())
         return;
+    // The next input frame may be far off, behind a level load or a message box that needs the cursor and the keys.
+    if (!focused) {
+        IN_DeactivateMouse();
+        Sys_UpdateKeyHook(true);
+    }
     Key_ReleaseAll();
     GLimp_FocusChanged(focused);
     SNDDMA_SetFocus();

@@ -53,7 +53,10 @@ void IN_MouseStartup()
             announceFallback();
     } else if (winGlobals.mainWindow) {
         mouse.directInputOpen = IN_OpenDirectInputMouse();
-        if (!mouse.directInputOpen)
+        // Opening acquires the device, which would hide the cursor before the game wants the mouse.
+        if (mouse.directInputOpen)
+            IN_UnacquireDirectInputMouse();
+        else
             announceFallback();
     } else {
         Com_Print("No window for DirectInput mouse init, delaying\n");

@@ -56,7 +56,9 @@ TEST(Keyboard, KeepsShortcutsFromTheSystemByPolicy)
         EXPECT_EQ(machine.altTabBlocked, blocked) << policy;
     }
 
+    // No frame runs while a message box has the focus.
     machine.setFocus(false);
+    EXPECT_FALSE(machine.keyHook || machine.altTabBlocked || machine.confinedTo);
     IN_Frame();
     EXPECT_FALSE(machine.keyHook);
 
@@ -132,6 +134,9 @@ TEST(Mouse, IsHeldInsideTheVisiblePartOfTheWindowWhileTheGameWantsIt)
     const auto held = [] { return IN_Frame(), machine.confinedTo && machine.mouseAcquired; };
     neighbours.catcherBits = CATCH_CONSOLE;
     EXPECT_FALSE(held());
+    IN_Restart_f();
+    IN_Frame();
+    EXPECT_FALSE(machine.mouseAcquired);
     Cvar_SetForced("r_glDriver", "3dfxvgl");
     EXPECT_TRUE(held());
     Cvar_SetForced("r_glDriver", "opengl32");
