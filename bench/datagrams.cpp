@@ -1,9 +1,15 @@
-// Receiving datagrams from a real socket on 127.0.0.1, beside a bare receive loop.
+// Receiving datagrams from a real socket on 127.0.0.1 through the real event pump, beside a bare receive loop.
+#include "app/app.h"
 #include "bench/support/goals.h"
 #include "core/cvar.h"
+#include "core/event.h"
+#include "core/system.h"
+#include "core/zone.h"
 #include "platform/sockets/socket_address.h"
 #include "platform/sockets/sockets.h"
 #include "tests/support/loopback_socket.h"
+
+#include <unistd.h>
 
 constexpr int BURST = 64; // fits in a socket's buffer
 constexpr size_t DATAGRAM_BYTES = 200;
@@ -52,15 +58,44 @@ static void getPacket(benchmark::State& state)
 }
 BENCHMARK(getPacket);
 
+static void nextEvent(benchmark::State& state)
+{
+    receiveBursts(state, Cvar_IntOf("net_port"), [] {
+        const comEvent_t event = Sys_NextEvent();
+        if (event.data)
+            Z_Free(event.data);
+        return event.type == CE_PACKET;
+    });
+}
+BENCHMARK(nextEvent);
+
+// This program runs the real platform layer, so the scripted engine that the others boot is not linked.
+testEngine_t::testEngine_t()
+{
+    scratch.putFile("basevk/default.cfg", "// nothing to set\n");
+}
+
+// Like a terminal where nobody types. Input that has ended would spare the pump its look at it.
+static void keepInputOpen()
+{
+    int ends[2];
+    if (pipe(ends) == 0)
+        dup2(ends[0], STDIN_FILENO);
+}
+
 void setUpBenchmarks(testEngine_t& engine)
 {
-    engine.boot("+set dedicated 1 +set net_ip 127.0.0.1 +set net_port " + std::to_string(loopbackSocket_t().port()));
+    keepInputOpen();
+    Com_Startup("+set fs_basepath \"" + engine.root().string() + "\" +set fs_game \"\" +set dedicated 1 " +
+                "+set net_ip 127.0.0.1 +set net_port " + std::to_string(loopbackSocket_t().port()));
     NET_Init();
 }
 
 void reportGoals()
 {
-    reportAtLeast("datagrams through NET_GetPacket, rate against a bare loop",
-                  secondsOf("bareLoop") / secondsOf("getPacket"), 0.5);
-    reportFigure("microseconds for a datagram through NET_GetPacket", secondsOf("getPacket") / BURST * 1e6);
+    reportAtLeast("datagrams through Sys_NextEvent, rate against a bare loop",
+                  secondsOf("bareLoop") / secondsOf("nextEvent"), 0.5);
+    reportFigure("datagrams through NET_GetPacket alone, rate against a bare loop",
+                 secondsOf("bareLoop") / secondsOf("getPacket"));
+    reportFigure("microseconds for a datagram through Sys_NextEvent", secondsOf("nextEvent") / BURST * 1e6);
 }

@@ -64,16 +64,19 @@ static void readWaitingInput()
     }
 }
 
-// At most one line a millisecond, so that a long script in a pipe cannot flood the command buffer.
+// At most once a millisecond: a long script in a pipe must not flood the command buffer, and a burst of datagrams,
+// which runs the pump once for each, should not pay for a look at the terminal every time.
 static void takeOneLine()
 {
-    static uint32_t lastLineTime;
+    static uint32_t lastLook;
+    const uint32_t now = Sys_ReadTimer();
+    if (std::exchange(lastLook, now) == now)
+        return;
     if (input.unread.find('\n') == std::string::npos)
         readWaitingInput();
 
     const size_t end = input.unread.find('\n');
-    const uint32_t now = Sys_ReadTimer();
-    if (end == std::string::npos || std::exchange(lastLineTime, now) == now)
+    if (end == std::string::npos)
         return;
     Sys_AddTypedLine(std::string_view(input.unread).substr(0, end));
     input.unread.erase(0, end + 1);
