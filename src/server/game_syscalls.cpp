@@ -198,7 +198,7 @@ static vmSyscalls_t botControlCalls()
         {GTRAP_BOTLIB_VAR_SET, VM_FORWARD(SV_BotLibrary().BotLibSetVariable)},
         {GTRAP_BOTLIB_VAR_GET, VM_FORWARD(SV_BotLibrary().BotLibReadVariable)},
         {GTRAP_BOTLIB_FRAME, VM_FORWARD(SV_BotLibrary().BotStartFrame)},
-        {GTRAP_BOTLIB_MAP, VM_FORWARD(SV_BotLibrary().BotLoadMap)},
+        {GTRAP_BOTLIB_MAP, [](vmOptionalText_t mapName) { return SV_BotLibrary().BotLoadMap(mapName); }},
         {GTRAP_BOTLIB_ENTITY, VM_FORWARD(SV_BotLibrary().BotUpdateEntity)},
         {GTRAP_BOTLIB_TEST, VM_FORWARD(SV_BotLibrary().BotLibDebugProbe)},
     };

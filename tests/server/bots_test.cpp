@@ -67,6 +67,7 @@ TEST_F(BotBridge, TheLibraryIsReachedAndNeverOutlivesItsMap)
 
     EXPECT_EQ(gameCall(GTRAP_BOTLIB_FRAME, {1.5f}), BOTERR_NONE);
     EXPECT_EQ(gameCall(GTRAP_BOTLIB_ENTITY, {5000, nullptr}), BOTERR_BAD_ENTITY);
+    EXPECT_EQ(gameCall(GTRAP_BOTLIB_MAP, {nullptr}), BOTERR_NONE);
     EXPECT_EQ(dropText([] { gameCall(GTRAP_BOTLIB_MAP, {"probe"}); }),
               "SV_Bot_HunkAlloc: Alloc with marks already set\n");
 
