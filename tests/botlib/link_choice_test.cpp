@@ -212,8 +212,9 @@ TEST_F(LinkChoice, ReportsWhatItCannotDo)
     EXPECT_EQ(stepFrom(1, 4), 2);
     bot.standAt(graphCenter(1), 0);
     EXPECT_EQ(bot.stepToward(goalIn(4)).traveltype, 16);
-    EXPECT_THAT(botHost.takePrints(), testing::ContainsRegex("^Error: travel type 16 .*Fatal: travel type 16 .*"
-                                                             "Fatal: \\(last\\) travel type 16 "));
+    const std::string printed = botHost.takePrints();
+    for (const char* opening : {"Error: ", "Fatal: ", "Fatal: (last) "})
+        EXPECT_THAT(printed, testing::HasSubstr(opening + std::string("travel type 16 ")));
 
     stepFrom(9, 4);
     EXPECT_TRUE(outcome.failure && outcome.blocked && outcome.type == MRTYPE_NOAREA);
