@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "core/host.h"
 #include "filesystem/filesystem.h"
-#include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/client_session.h"
 #include "tests/support/journal_writer.h"
 
 #include <cstdlib>
@@ -30,7 +30,7 @@ static void run(testEngine_t& engine, std::span<const uint8_t> input)
     const std::string error = fatalText([] {
         FS_LoadFile("any.cfg");
         for (;;) {
-            Com_EventLoop();
+            runAsFrame(Com_EventLoop);
             Cbuf_Startup(); // the lines are not run: a journal may say "quit"
         }
     });

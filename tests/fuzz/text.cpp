@@ -36,7 +36,7 @@ static void tokenize(const std::string& text)
 
 static void editInfo(const std::string& text, const std::string& key)
 {
-    fixedText_t<MAX_INFO_STRING> info(text);
+    fixedText_t<MAX_INFO_STRING> info("\\" + text);
     Info_PrintPairs(info.c_str());
     Info_RemoveKey(info.chars, key);
     if (Info_SetValueForKey(info.chars, key, "v") && Info_ValueForKey(info.c_str(), key.c_str()) != std::string("v"))

@@ -77,6 +77,10 @@ TEST_F(Mixer, EqualsAPlainMixerOnAScene)
     }
     expected.resize(heard.size());
     EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard));
+
+    // Opening a file allocates, so this frame's track is one that does not loop yet.
+    putFile("long.wav", writeWav(samples_t(100000), {.channels = 2}));
+    S_StartBackgroundTrack("long", nullptr);
     EXPECT_EQ(allocationsBy(S_RunFrame), 0);
 }
 

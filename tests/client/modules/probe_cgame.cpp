@@ -36,6 +36,11 @@ static void takeSnapshot(int number)
 {
     if (!sysCall(CGSYS_Snapshot, number, &snapshot))
         return;
+    // A demo may make the numbers leap by billions.
+    constexpr unsigned MAX_LEAP = 1024;
+    const unsigned leap = static_cast<unsigned>(snapshot.lastServerCommand) - static_cast<unsigned>(lastCommand);
+    if (lastCommand < snapshot.lastServerCommand && leap > MAX_LEAP)
+        lastCommand = snapshot.lastServerCommand - static_cast<int>(MAX_LEAP);
     while (lastCommand < snapshot.lastServerCommand) {
         if (sysCall(CGSYS_ServerCommand, ++lastCommand) && (memory.traced & TRACE_SERVER_COMMANDS))
             printCommand();
