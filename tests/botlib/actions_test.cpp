@@ -1,4 +1,5 @@
 #include "botlib/ai/actions.h"
+#include "botlib/ai/move/probes.h"
 #include "tests/botlib/fixture.h"
 
 class BotActions : public botFixture_t {
@@ -48,6 +49,12 @@ TEST_F(BotActions, TheSpeedIsLimitedAndOnlyViewAndWeaponOutlastAFrame)
     BotActionResetInput(1);
     const bot_controls_t expected = {.thinkSeconds = 0.25f, .viewangles = {10, 20, 30}, .weapon = 7};
     EXPECT_TRUE(std::ranges::equal(Bytes_Of(controlsOf(1)), Bytes_Of(expected)));
+}
+
+TEST(BotGeometry, LinesMeetInWholeUnitsUnlessParallel)
+{
+    EXPECT_EQ(LineIntersect2D({0, 0, 5}, {1, 1, 9}, {0, 7.4f, 0}, {7.4f, 0, 0}), (vec3f_t{4, 4, 0}));
+    EXPECT_FALSE(LineIntersect2D({0, 0, 0}, {1, 1, 0}, {0, 2, 0}, {3, 5, 0}));
 }
 
 TEST_F(BotActions, IgnoreClientsThatDoNotExist)

@@ -42,6 +42,31 @@ void BotActionSayTeam(int client, const char* text)
         BotActionCommand(client, Com_Fmt("say_team %s", text));
 }
 
+void BotActionTell(int client, int targetClient, const char* text)
+{
+    BotActionCommand(client, Com_Fmt("tell %d, %s", targetClient, text));
+}
+
+void BotActionUseItem(int client, const char* item)
+{
+    BotActionCommand(client, Com_Fmt("use %s", item));
+}
+
+void BotActionDropItem(int client, const char* item)
+{
+    BotActionCommand(client, Com_Fmt("drop %s", item));
+}
+
+void BotActionInventoryUse(int client, const char* item)
+{
+    BotActionCommand(client, Com_Fmt("invuse %s", item));
+}
+
+void BotActionInventoryDrop(int client, const char* item)
+{
+    BotActionCommand(client, Com_Fmt("invdrop %s", item));
+}
+
 void BotActionAddFlags(int client, int flags)
 {
     if (bot_controls_t* controls = controlsOf(client))

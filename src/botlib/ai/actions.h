@@ -13,6 +13,13 @@ void BotActionCommand(int client, const char* command);
 void BotActionSay(int client, const char* text);
 void BotActionSayTeam(int client, const char* text);
 
+// These are not offered to the game module.
+void BotActionTell(int client, int targetClient, const char* text);
+void BotActionUseItem(int client, const char* item);
+void BotActionDropItem(int client, const char* item);
+void BotActionInventoryUse(int client, const char* item);
+void BotActionInventoryDrop(int client, const char* item);
+
 void BotActionAddFlags(int client, int flags);
 
 template <int Flag>

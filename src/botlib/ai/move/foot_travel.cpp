@@ -29,6 +29,12 @@ bot_moveoutcome_t BotGoWalk(bot_movestatus_t& bot, const aas_reachlink_t& link)
     return BotTravel(bot, {way.direction, speed}, outcome);
 }
 
+bot_moveoutcome_t BotAfterWalkStraight(bot_movestatus_t& bot, const aas_reachlink_t& link)
+{
+    const auto [direction, distance] = BotLevelHeading(bot, link.end);
+    return BotTravel(bot, {direction, BotApproachSpeed(distance, 100, 3)});
+}
+
 bot_moveoutcome_t BotGoCrouch(bot_movestatus_t& bot, const aas_reachlink_t& link)
 {
     BotActionCrouch(bot.client);

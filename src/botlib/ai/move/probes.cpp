@@ -130,3 +130,13 @@ std::optional<steering_t> BotAirSteer(const vec3f_t& origin, const vec3f_t& velo
     }
     return std::nullopt;
 }
+
+std::optional<vec3f_t> LineIntersect2D(const vec3f_t& a, const vec3f_t& b, const vec3f_t& c, const vec3f_t& d)
+{
+    const auto cross = [](const vec3f_t& u, const vec3f_t& v) { return u.x * v.y - u.y * v.x; };
+    const float turn = cross(b - a, d - c);
+    if (turn == 0)
+        return std::nullopt;
+    const vec3f_t point = a + (b - a) * (cross(c - a, d - c) / turn);
+    return vec3f_t{std::round(point.x), std::round(point.y), 0};
+}

@@ -28,6 +28,9 @@ inline heading_t BotTravelHeading(const bot_movestatus_t& bot, const vec3f_t& po
     return bot.has(MOVEFL_SWIMMING) ? BotHeading(point - bot.origin) : BotLevelHeading(bot, point);
 }
 
+// Where the line through a and b meets that through c and d, seen from above, in whole units. None for parallel lines.
+std::optional<vec3f_t> LineIntersect2D(const vec3f_t& a, const vec3f_t& b, const vec3f_t& c, const vec3f_t& d);
+
 // The entity that a player stands on; the world is none.
 std::optional<int> BotEntityBelow(const vec3f_t& origin, int presenceType, int passEntity);
 

@@ -9,6 +9,7 @@ using travelHandler_t = bot_moveoutcome_t(bot_movestatus_t& bot, const aas_reach
 
 // foot_travel.cpp
 travelHandler_t BotGoWalk, BotGoCrouch, BotGoLadder, BotGoTeleport;
+travelHandler_t BotAfterWalkStraight; // no type of link has it at present
 travelHandler_t BotGoSwim, BotGoWaterJump, BotAfterWaterJump;
 bot_moveoutcome_t BotGoInsideGoalArea(const bot_movestatus_t& bot, const vec3f_t& goalOrigin);
 
