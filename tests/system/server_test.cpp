@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 using enum scriptedClient_t::phase_t;
 
 // The parameter is vm_game.
@@ -86,7 +89,13 @@ TEST_P(DedicatedServer, ABotAnswersWhatAClientSays)
     };
     ASSERT_TRUE(await([&] { return client.phase == ACTIVE; })) << program.log();
     client.command("say I like rl");
-    ASSERT_TRUE(await([&] { return client.serverCommands.size() >= 2; })) << program.log();
-    EXPECT_THAT(client.serverCommands,
-                testing::ElementsAre("chat 0 I like rl", "chat 1 who does not like rocket launcher?"));
+    // The first frames may also bring the system information again, as the server settles sv_cheats after the spawn.
+    const auto chats = [&] {
+        std::vector<std::string> lines;
+        std::ranges::copy_if(client.serverCommands, std::back_inserter(lines),
+                             [](const std::string& line) { return line.starts_with("chat "); });
+        return lines;
+    };
+    ASSERT_TRUE(await([&] { return chats().size() >= 2; })) << program.log();
+    EXPECT_THAT(chats(), testing::ElementsAre("chat 0 I like rl", "chat 1 who does not like rocket launcher?"));
 }
