@@ -85,29 +85,48 @@ constexpr namedValue_t<tcModKind_t> TC_MODS[] = {
     {"entityTranslate", TCMOD_ENTITY_TRANSLATE},
 };
 
-// Returns the words for what is missing, or null.
-static const char* readTcModParameters(shaderScript_t& script, tcModKind_t kind, tcModRecord_t& mod)
+// False, after a warning, when a parameter is missing.
+static bool readTcModParameters(shaderScript_t& script, tcModKind_t kind, tcModRecord_t& mod, const char* shaderName)
 {
-    const auto read = [&](const char* missing, auto&... values) {
-        return script.numbers(values...) ? nullptr : missing;
-    };
     waveParams_t& wave = mod.wave;
     switch (kind) {
     case TCMOD_TURB:
         if (!script.numbers(wave.base))
-            return "tcMod turb parms";
-        return read("tcMod turb", wave.amplitude, wave.phase, wave.frequency);
-    case TCMOD_SCALE: return read("scale parms", mod.scale[0], mod.scale[1]);
-    case TCMOD_SCROLL: return read("scale scroll parms", mod.scroll[0], mod.scroll[1]);
+            R_Warn("WARNING: missing tcMod turb parms in shader '%s'\n", shaderName);
+        else if (!script.numbers(wave.amplitude, wave.phase, wave.frequency))
+            R_Warn("WARNING: missing tcMod turb in shader '%s'\n", shaderName);
+        else
+            return true;
+        return false;
+    case TCMOD_SCALE:
+        if (script.numbers(mod.scale[0], mod.scale[1]))
+            return true;
+        R_Warn("WARNING: missing scale parms in shader '%s'\n", shaderName);
+        return false;
+    case TCMOD_SCROLL:
+        if (script.numbers(mod.scroll[0], mod.scroll[1]))
+            return true;
+        R_Warn("WARNING: missing scale scroll parms in shader '%s'\n", shaderName);
+        return false;
     case TCMOD_STRETCH:
         if (const char* func = script.parameter(); *func)
             wave.func = R_WaveFuncForName(script, func);
-        return read("stretch parms", wave.base, wave.amplitude, wave.phase, wave.frequency);
+        if (script.numbers(wave.base, wave.amplitude, wave.phase, wave.frequency))
+            return true;
+        R_Warn("WARNING: missing stretch parms in shader '%s'\n", shaderName);
+        return false;
     case TCMOD_TRANSFORM:
-        return read("transform parms", mod.matrix[0][0], mod.matrix[0][1], mod.matrix[1][0], mod.matrix[1][1],
-                    mod.translate[0], mod.translate[1]);
-    case TCMOD_ROTATE: return read("tcMod rotate parms", mod.rotateSpeed);
-    default: return nullptr;
+        if (script.numbers(mod.matrix[0][0], mod.matrix[0][1], mod.matrix[1][0], mod.matrix[1][1], mod.translate[0],
+                           mod.translate[1]))
+            return true;
+        R_Warn("WARNING: missing transform parms in shader '%s'\n", shaderName);
+        return false;
+    case TCMOD_ROTATE:
+        if (script.numbers(mod.rotateSpeed))
+            return true;
+        R_Warn("WARNING: missing tcMod rotate parms in shader '%s'\n", shaderName);
+        return false;
+    default: return true;
     }
 }
 
@@ -128,9 +147,7 @@ static void R_ParseTcMod(shaderScript_t& script, texBundle_t& bundle)
     const std::optional<tcModKind_t> kind = R_ValueNamed(TC_MODS, name);
     if (!kind)
         R_Warn("WARNING: unknown tcMod '%s' in shader '%s'\n", name, script.name);
-    else if (const char* missing = readTcModParameters(words, *kind, mod))
-        R_Warn("WARNING: missing %s in shader '%s'\n", missing, script.name);
-    else
+    else if (readTcModParameters(words, *kind, mod, script.name))
         mod.kind = *kind;
 }
 
@@ -171,16 +188,6 @@ struct stageParser_t {
 
     void setState(glStateBits mask, glStateBits bits) { state = (state & ~mask) | bits; }
 
-    // Null when it is missing.
-    const char* requiredParameter(const char* keyword)
-    {
-        const char* token = script.parameter();
-        if (*token)
-            return token;
-        R_Warn("WARNING: missing parameter for '%s' keyword in shader '%s'\n", keyword, script.name);
-        return nullptr;
-    }
-
     bool loadImage(imageRecord_t*& image, const char* name, int glWrapClampMode)
     {
         image = R_FindImageFile(name, !draft.shader.noMipMaps, !draft.shader.noPicMip, glWrapClampMode);
@@ -191,9 +198,11 @@ struct stageParser_t {
 
     bool parseMap()
     {
-        const char* name = requiredParameter("map");
-        if (!name)
+        const char* name = script.parameter();
+        if (!*name) {
+            R_Warn("WARNING: missing parameter for 'map' keyword in shader '%s'\n", script.name);
             return false;
+        }
         if (VK_EqualNoCase(name, "$whiteimage")) {
             bundle.images[0] = imageRegistry.whiteImage;
         } else if (VK_EqualNoCase(name, "$lightmap")) {
@@ -207,15 +216,21 @@ struct stageParser_t {
 
     bool parseClampMap()
     {
-        const char* name = requiredParameter("clampmap");
-        return name && loadImage(bundle.images[0], name, GL_CLAMP);
+        const char* name = script.parameter();
+        if (!*name) {
+            R_Warn("WARNING: missing parameter for 'clampmap' keyword in shader '%s'\n", script.name);
+            return false;
+        }
+        return loadImage(bundle.images[0], name, GL_CLAMP);
     }
 
     bool parseAnimMap()
     {
-        const char* frequency = requiredParameter("animMmap");
-        if (!frequency)
+        const char* frequency = script.parameter();
+        if (!*frequency) {
+            R_Warn("WARNING: missing parameter for 'animMmap' keyword in shader '%s'\n", script.name);
             return false;
+        }
         bundle.imageAnimationSpeed = static_cast<float>(VK_atof(frequency));
         for (const char* name = script.parameter(); *name; name = script.parameter()) {
             if (bundle.numImageAnimations == ANIM_FRAMES_PER_BUNDLE)
@@ -229,9 +244,11 @@ struct stageParser_t {
 
     bool parseVideoMap()
     {
-        const char* name = requiredParameter("videoMmap");
-        if (!name)
+        const char* name = script.parameter();
+        if (!*name) {
+            R_Warn("WARNING: missing parameter for 'videoMmap' keyword in shader '%s'\n", script.name);
             return false;
+        }
         const int handle = ri.cinematicPlay(name, 0, 0, VIDEO_MAP_SIZE, VIDEO_MAP_SIZE, VIDEO_MAP_FLAGS);
         if (handle >= 0 && handle < SCRATCH_IMAGES) {
             bundle.videoMapHandle = handle;
@@ -243,9 +260,11 @@ struct stageParser_t {
 
     bool parseAlphaFunc()
     {
-        const char* name = requiredParameter("alphaFunc");
-        if (!name)
+        const char* name = script.parameter();
+        if (!*name) {
+            R_Warn("WARNING: missing parameter for 'alphaFunc' keyword in shader '%s'\n", script.name);
             return false;
+        }
         const std::optional<glStateBits> test = R_ValueNamed(ALPHA_TESTS, name);
         if (!test)
             R_Warn("WARNING: invalid alphaFunc name '%s' in shader '%s'\n", name, script.name);
@@ -255,9 +274,11 @@ struct stageParser_t {
 
     bool parseDepthFunc()
     {
-        const char* name = requiredParameter("depthfunc");
-        if (!name)
+        const char* name = script.parameter();
+        if (!*name) {
+            R_Warn("WARNING: missing parameter for 'depthfunc' keyword in shader '%s'\n", script.name);
             return false;
+        }
         if (const std::optional<glStateBits> func = R_ValueNamed(DEPTH_FUNCS, name))
             setState(GLSTATE_DEPTHFUNC_EQUAL, *func);
         else
@@ -284,21 +305,14 @@ struct stageParser_t {
             state &= ~GLSTATE_DEPTHMASK;
     }
 
-    template <typename Generator, size_t Count>
-    std::optional<Generator> readGenerator(const namedValue_t<Generator> (&table)[Count], const char* keyword)
-    {
-        const char* name = script.parameter();
-        const std::optional<Generator> generator = R_ValueNamed(table, name);
-        if (!*name)
-            R_Warn("WARNING: missing parameters for %s in shader '%s'\n", keyword, script.name);
-        else if (!generator)
-            R_Warn("WARNING: unknown %s parameter '%s' in shader '%s'\n", keyword, name, script.name);
-        return generator;
-    }
-
     void parseRgbGen()
     {
-        const std::optional<rgbGen_t> generator = readGenerator(RGB_GENS, "rgbGen");
+        const char* name = script.parameter();
+        const std::optional<rgbGen_t> generator = R_ValueNamed(RGB_GENS, name);
+        if (!*name)
+            R_Warn("WARNING: missing parameters for rgbGen in shader '%s'\n", script.name);
+        else if (!generator)
+            R_Warn("WARNING: unknown rgbGen parameter '%s' in shader '%s'\n", name, script.name);
         stage.rgbGen = generator.value_or(stage.rgbGen);
         if (generator == RGBGEN_WAVE) {
             R_ParseWave(script, stage.rgbWave);
@@ -313,7 +327,12 @@ struct stageParser_t {
 
     void parseAlphaGen()
     {
-        const std::optional<alphaGen_t> generator = readGenerator(ALPHA_GENS, "alphaGen");
+        const char* name = script.parameter();
+        const std::optional<alphaGen_t> generator = R_ValueNamed(ALPHA_GENS, name);
+        if (!*name)
+            R_Warn("WARNING: missing parameters for alphaGen in shader '%s'\n", script.name);
+        else if (!generator)
+            R_Warn("WARNING: unknown alphaGen parameter '%s' in shader '%s'\n", name, script.name);
         stage.alphaGen = generator.value_or(stage.alphaGen);
         if (generator == ALPHAGEN_WAVE) {
             R_ParseWave(script, stage.alphaWave);
@@ -330,8 +349,12 @@ struct stageParser_t {
     {
         const char* name = script.parameter();
         const std::optional<tcGen_t> generator = R_ValueNamed(TC_GENS, name);
+        if (!*name) {
+            R_Warn("WARNING: missing texgen parm in shader '%s'\n", script.name);
+            return;
+        }
         if (!generator) {
-            R_Warn("WARNING: %s texgen parm in shader '%s'\n", *name ? "unknown" : "missing", script.name);
+            R_Warn("WARNING: unknown texgen parm in shader '%s'\n", script.name);
             return;
         }
         bundle.tcGen = *generator;

@@ -135,15 +135,10 @@ static void R_LoadVisibility(worldData_t& world, const bspFile_t& file)
     }
 }
 
-// The value is "old;new". False when it is not.
-static bool applyRemap(const char* value, const char* what, bool isWanted)
+// The value is "old;new", split at the separator.
+static void remapShaderPair(const char* value, const char* separator)
 {
-    const char* const separator = std::strchr(value, ';');
-    if (!separator)
-        R_Warn("WARNING: no semi colon in %s '%s'\n", what, value);
-    else if (isWanted)
-        R_RemapShader(std::string(value, separator).c_str(), separator + 1, "0");
-    return separator != nullptr;
+    R_RemapShader(std::string(value, separator).c_str(), separator + 1, "0");
 }
 
 // The sizes from the first that is not a number on stay as they were.
@@ -160,10 +155,22 @@ static void readGridSize(const char* text, vec3f_t& size)
 // False ends the reading of keys.
 static bool applyWorldKey(worldData_t& world, std::string_view key, const char* value)
 {
-    if (key.starts_with("vertexremapshader"))
-        return applyRemap(value, "vertexshaderremap", rcvars.r_vertexLight->integer);
-    if (key.starts_with("remapshader"))
-        return applyRemap(value, "shaderremap", true);
+    if (key.starts_with("vertexremapshader")) {
+        const char* const separator = std::strchr(value, ';');
+        if (!separator)
+            R_Warn("WARNING: no semi colon in vertexshaderremap '%s'\n", value);
+        else if (rcvars.r_vertexLight->integer)
+            remapShaderPair(value, separator);
+        return separator != nullptr;
+    }
+    if (key.starts_with("remapshader")) {
+        const char* const separator = std::strchr(value, ';');
+        if (!separator)
+            R_Warn("WARNING: no semi colon in shaderremap '%s'\n", value);
+        else
+            remapShaderPair(value, separator);
+        return separator != nullptr;
+    }
     if (VK_EqualNoCase(key, "gridsize"))
         readGridSize(value, world.lightGridSize);
     return true;
