@@ -85,6 +85,8 @@ TEST_F(BotPrecompiler, FollowsConditionals)
         {"#line 1", "", "#line directive not supported"},
         {"a #IF", "a", "unknown precompiler directive IF"},
         {"#\nif", "", "found # at end of line"},
+        {"#", "", "found # without name"},
+        {"$\nevalint(1)", "", "found $ at end of line"},
         {"$", "", "found $ without name"},
     });
 }

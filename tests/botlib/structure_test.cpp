@@ -44,7 +44,7 @@ static bool readThing(const std::string& text, thing_t& thing)
 TEST_F(BotStructure, ReadsAndWritesEveryKindOfField)
 {
     thing_t thing = {.vector = {9, 9, 9}};
-    ASSERT_TRUE(readThing("{ number -32768 letter 'A' byte 100 grade 10 share 0.1 vector {-2.5, 300} "
+    ASSERT_TRUE(readThing("{ number -32768 letter 'A' byte 200 grade 10 share 0.1 vector {-2.5, 300} "
                           "parts {{count 1}, {count 2}} name \"" +
                               std::string(90, 'n') + "\" }",
                           thing))
@@ -56,7 +56,7 @@ TEST_F(BotStructure, ReadsAndWritesEveryKindOfField)
     std::fclose(file);
     EXPECT_EQ(loadFile(path),
               toBytes("{\r\n\tname\t\"" + std::string(79, 'n') +
-                      "\"\r\n\tletter\t65\r\n\tbyte\t100\r\n"
+                      "\"\r\n\tletter\t65\r\n\tbyte\t-56\r\n"
                       "\tnumber\t-32768\r\n\tgrade\t10\r\n\tshare\t0.1\r\n\tvector\t{-2.5,300,9}\r\n"
                       "\tparts\t{\t{\r\n\t\tcount\t1\r\n\t}\r\n,\t{\r\n\t\tcount\t2\r\n\t}\r\n}\r\n}\r\n"));
     EXPECT_EQ(thing.parts[1].count, 2);

@@ -38,8 +38,8 @@ bool GeneticParentsAndChildSelection(std::span<const float> rankings, int32_t& p
 {
     const bool tooMany = rankings.size() > MAX_RANKED_BOTS;
     if (tooMany || std::ranges::count_if(rankings, takesPart) < 3) {
-        BotLibPrint(BOTPRINT_WARNING, "GeneticParentsAndChildSelection: %s\n",
-                    tooMany ? "too many bots" : "too few valid bots");
+        BotLibPrint(BOTPRINT_WARNING, tooMany ? "GeneticParentsAndChildSelection: too many bots\n"
+                                              : "GeneticParentsAndChildSelection: too few valid bots\n");
         parent1 = parent2 = child = 0;
         return false;
     }

@@ -60,9 +60,9 @@ void Weight_Mutate(weightSet_t& set)
         changeBalances(weight.cases, mutate);
 }
 
-static bool refuseBreeding(const char* what)
+static bool refuseBreeding(const char* complaint)
 {
-    BotLibPrint(BOTPRINT_ERROR, "cannot interbreed weight configs, unequal %s\n", what);
+    BotLibPrint(BOTPRINT_ERROR, "%s", complaint);
     return false;
 }
 
@@ -70,16 +70,16 @@ static bool Weight_InterbreedNodes(const fuzzySwitch_t& a, const fuzzySwitch_t& 
 {
     for (size_t i = 0; i < a.size(); i++) {
         if (i >= b.size() || i >= child.size())
-            return refuseBreeding("next");
+            return refuseBreeding("cannot interbreed weight configs, unequal next\n");
         fuzzyNode_t& node = child[i];
         if (!a[i].nested.empty()) {
             if (b[i].nested.empty() || node.nested.empty())
-                return refuseBreeding("child");
+                return refuseBreeding("cannot interbreed weight configs, unequal child\n");
             if (!Weight_InterbreedNodes(a[i].nested, b[i].nested, node.nested))
                 return false;
         } else if (a[i].isBalance) {
             if (!b[i].isBalance || !node.isBalance)
-                return refuseBreeding("balance");
+                return refuseBreeding("cannot interbreed weight configs, unequal balance\n");
             node.weight = (a[i].weight + b[i].weight) / 2;
             node.minimum = std::min(node.minimum, node.weight);
             node.maximum = std::max(node.maximum, node.weight);
@@ -91,7 +91,7 @@ static bool Weight_InterbreedNodes(const fuzzySwitch_t& a, const fuzzySwitch_t& 
 void Weight_Interbreed(const weightSet_t& a, const weightSet_t& b, weightSet_t& child)
 {
     if (a.weights.size() != b.weights.size() || a.weights.size() != child.weights.size()) {
-        refuseBreeding("numweights");
+        refuseBreeding("cannot interbreed weight configs, unequal numweights\n");
         return;
     }
     for (size_t i = 0; i < a.weights.size(); i++)

@@ -139,12 +139,12 @@ static bool runDirective(scriptSource_t& source, char sign, std::span<const dire
 {
     scriptToken_t name;
     if (!Src_ReadRawToken(source, name)) {
-        Src_Error(source, "found %c without name", sign);
+        Src_Error(source, sign == '#' ? "found # without name" : "found $ without name");
         return false;
     }
     if (name.linesCrossed > 0) {
         Src_UnreadToken(source, name);
-        Src_Error(source, "found %c at end of line", sign);
+        Src_Error(source, sign == '#' ? "found # at end of line" : "found $ at end of line");
         return false;
     }
 

@@ -203,7 +203,7 @@ static void Struct_WriteBody(std::string& out, const structDesc_t& description, 
 static void writeElement(std::string& out, const fieldDesc_t& field, const char* element, size_t depth)
 {
     switch (kindOf(field)) {
-    case FIELD_CHAR: out += std::to_string(*element); break;
+    case FIELD_CHAR: out += std::to_string(static_cast<signed char>(*element)); break; // signed, as files have it
     case FIELD_INT: out += std::to_string(fetch<int32_t>(element)); break;
     case FIELD_FLOAT: Struct_WriteFloat(out, fetch<float>(element)); break;
     case FIELD_STRING: out.append("\"").append(VK_FieldText({element, FIELD_STRING_SIZE})).append("\""); break;
