@@ -70,9 +70,9 @@ static bool isSlash(char c)
 static void collectFromPack(const fsPack_t& pack, std::string_view directory, std::string_view extension,
                             nameCollector_t& found)
 {
-    const auto deepest = std::ranges::count_if(directory, isSlash) + MAX_LISTING_DEPTH;
     if (!directory.empty() && isSlash(directory.back()))
         directory.remove_suffix(1);
+    const auto deepest = std::ranges::count_if(directory, isSlash) + MAX_LISTING_DEPTH;
     const size_t nameStart = directory.empty() ? 0 : directory.size() + 1;
 
     for (int i = 0; i < pack.entryCount; ++i) {

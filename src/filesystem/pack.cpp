@@ -24,12 +24,13 @@ static std::optional<packDirectory_t> readDirectory(zipReader_t& archive)
 {
     packDirectory_t directory;
     for (zipResult_t result = Zip_FirstEntry(archive); result != ZIP_NO_MORE_ENTRIES; result = Zip_NextEntry(archive)) {
+        zipCentralHeader_t info;
         char name[MAX_ZIP_NAME];
-        if (result != ZIP_OK || Zip_GetEntryName(archive, name) != ZIP_OK)
+        if (result != ZIP_OK || Zip_GetEntryInfo(archive, info, name) != ZIP_OK)
             return std::nullopt;
         directory.offsets.push_back(Zip_GetEntryOffset(archive));
         directory.names.append(VK_strtolower(name)).push_back('\0');
-        if (const zipSizes_t sizes = archive.entry.sizes; sizes.uncompressed != 0)
+        if (const zipSizes_t sizes = info.sizes; sizes.uncompressed != 0)
             directory.crcs.push_back(uint32_t{sizes.crc});
     }
     return directory;

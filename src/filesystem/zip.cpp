@@ -112,10 +112,11 @@ zipResult_t Zip_NextEntry(zipReader_t& reader)
     return Zip_SetEntryOffset(reader, reader.entryOffset + length);
 }
 
-zipResult_t Zip_GetEntryName(zipReader_t& reader, std::span<char> name)
+zipResult_t Zip_GetEntryInfo(zipReader_t& reader, zipCentralHeader_t& info, std::span<char> name)
 {
     if (!reader.hasEntry)
         return ZIP_NOT_OPEN;
+    info = reader.entry;
     const size_t length = std::min(size_t{reader.entry.nameLength}, name.size() - 1);
     const int64_t position = reader.archiveStart + reader.entryOffset + int64_t{sizeof reader.entry};
     name[length] = '\0';

@@ -39,8 +39,8 @@ zonePtr_t<zipReader_t> Zip_Reopen(const char* osPath, const zipReader_t& origina
 zipResult_t Zip_FirstEntry(zipReader_t& reader);
 zipResult_t Zip_NextEntry(zipReader_t& reader);
 
-// Of the current entry; a name that does not fit is cut.
-zipResult_t Zip_GetEntryName(zipReader_t& reader, std::span<char> name);
+// The current entry's header and name; a name that does not fit is cut.
+zipResult_t Zip_GetEntryInfo(zipReader_t& reader, zipCentralHeader_t& info, std::span<char> name);
 
 // An entry's place in the central directory, by which it can be made current again.
 uint32_t Zip_GetEntryOffset(const zipReader_t& reader);

@@ -24,6 +24,7 @@ TEST_F(Listing, MergesPacksAndDirectories)
     boot();
 
     EXPECT_THAT(FS_CollectFiles("MAPS", ".bsp"), ElementsAre("w1.bsp", "sub/w2.bsp", "loose.bsp"));
+    EXPECT_EQ(FS_CollectFiles("maps/", ".bsp"), FS_CollectFiles("maps", ".bsp")) << "no deeper";
     EXPECT_THAT(FS_CollectFiles("maps\\sub/", nullptr), ElementsAre("w2.bsp", "hidden.bsp"));
     EXPECT_THAT(FS_CollectFiles("", "p.bsp"), ElementsAre("top.bsp"));
     EXPECT_EQ(engine.run("dir maps .aas"), "Directory of maps .aas\n---------------\nw1.aas\n");
