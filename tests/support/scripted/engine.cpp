@@ -73,7 +73,7 @@ std::string testEngine_t::runFrames(int count, int msec)
 template <typename Error, typename Describe>
 static std::string errorTextOf(const std::function<void()>& action, Describe describe)
 {
-    const bool spacedBefore = std::exchange(scripted.spaceErrorsApart, true);
+    const bool spacedBefore = scripted.spaceErrorsApart.exchange(true);
     std::string text;
     try {
         action();

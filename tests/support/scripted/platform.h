@@ -3,6 +3,7 @@
 
 #include "core/event.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -31,7 +32,8 @@ struct scriptedPlatform_t {
     bool quitOnClose = false;
     std::string clipboard;
     bool lowMemory = false;
-    bool spaceErrorsApart = false; // no error then counts as a repeat of the last
+    // No error then counts as a repeat of the last. The render thread reads the clock while the tests set this.
+    std::atomic<bool> spaceErrorsApart = false;
 
     // Stamps the event with the clock and copies the data into the zone.
     void queueEvent(comEventType_t type, int value, int value2, std::string_view data = {});
