@@ -151,6 +151,13 @@ TEST_F(Mixer, DopplerAveragesWhatItSkipsAndWrapsAtTheSoundsEnd)
     EXPECT_EQ(firstFrames(1, 9), atHalfVolume({1000, 2000, 3000}));
     EXPECT_EQ(firstFrames(0, 19), atHalfVolume({1000, 2000, 3000}));
     EXPECT_NEAR(firstFrames(1e-10f, 1e10f)[0], atHalfVolume({3500})[0], 2);
+
+    // A listener that is no entity has no position to hear a pitch from.
+    restart();
+    S_PlaceListener(5000, {}, Axis_Identity());
+    S_AddLoopingSound(1, {1, 0, 0}, {19, 0, 0}, handle);
+    S_PlaceListener(5000, {}, Axis_Identity());
+    EXPECT_EQ(listen(3), atHalfVolume({1000, 2000, 3000}));
 }
 
 TEST_F(Mixer, RawSamplesOfEveryFormatAreResampled)

@@ -29,7 +29,7 @@ TEST_F(Music, GoesFromIntroToLoopWithoutASeam)
 TEST_F(Music, PlaysEveryFrameOnceAtOtherRates)
 {
     startAtHalfVolume();
-    for (const int rate : {11025, 44100}) {
+    for (const int rate : {11025, 44100, 176400}) {
         const samples_t source = rampSamples(rate * 2, 2, 2);
         putFile("x.wav", writeWav(source, {.rate = rate}));
         restart();

@@ -44,6 +44,21 @@ TEST_F(SoundSamples, LoadFromAnyPlainMonoFile)
     }
 }
 
+// Past 2^23 samples a position in 8.8 fixed point no longer fits 32 bits.
+TEST_F(SoundSamples, ALongSoundKeepsItsPlaceToTheEnd)
+{
+    start();
+    constexpr int LENGTH = (1 << 23) + 3000;
+    const samples_t ramp = rampSamples(LENGTH, 0, 256);
+    const sfx_t& sound = soundOf(addSound("long.wav", ramp, {.bits = 8}));
+    ASSERT_EQ(sound.lengthSamples, LENGTH);
+
+    std::vector<stereoPair_t> tail(5000);
+    S_PaintVoice({&sound, {2, 0}}, 128, LENGTH - 5000, tail);
+    for (size_t i = 0; i < tail.size(); i++)
+        ASSERT_EQ(tail[i].left, ramp[LENGTH - 5000 + i]) << i;
+}
+
 TEST_F(SoundSamples, ABrokenFileGivesTheDefaultUntilItIsMended)
 {
     start();
