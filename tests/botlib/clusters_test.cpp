@@ -57,18 +57,57 @@ TEST_F(NavigationClusters, KeepOnlyPortalsBetweenExactlyTwo)
     }
 }
 
-TEST_F(NavigationClusters, FailTheSetupUnwrittenWhenThereAreTooMany)
+// Areas 1 and 2 lead into each of the marked areas that follow them, and each marked area is a portal between them.
+static worldLumps_t doorwaysWorld(int doorways)
+{
+    worldLumps_t world = graphWorld(2, {});
+    for (int from = 1; from <= 2; from++) {
+        world.areaProps[from] = {.reachCount = doorways, .firstReach = static_cast<int32_t>(world.reach.size())};
+        for (int to = 3; to < 3 + doorways; to++)
+            world.reach.push_back({.areaNum = to, .travelType = TT_WALK});
+    }
+    for (int area = 3; area < 3 + doorways; area++) {
+        world.areas.push_back({area});
+        world.areaProps.push_back({.contents = ACONT_CLUSTERPORTAL});
+    }
+    return world;
+}
+
+// Areas that each lead only to themselves, so that each starts a cluster of its own.
+static worldLumps_t loneAreasWorld(int areas)
 {
     worldLumps_t world = graphWorld(1, {{1, 1}});
-    for (int area = 2; area <= 65536; area++) {
+    for (int area = 2; area <= areas; area++) {
         world.areas.push_back({area});
         world.areaProps.push_back({.reachCount = 1, .firstReach = area});
         world.reach.push_back({.areaNum = area, .travelType = TT_WALK});
     }
-    ASSERT_EQ(loadNavigation("graph", corridorFile(world)), BOTERR_NONE);
-    runFrame();
-    EXPECT_THAT(botHost.prints, testing::EndsWith("Fatal: AAS_MAX_CLUSTERS\n"));
-    EXPECT_FALSE(AAS_WorldLoaded());
+    return world;
+}
+
+TEST_F(NavigationClusters, FailTheSetupUnwrittenWhenThereAreTooMany)
+{
+    const struct {
+        worldLumps_t world;
+        const char* limit;
+    } cases[] = {
+        {loneAreasWorld(65536), "AAS_MAX_CLUSTERS"},
+        {doorwaysWorld(65536), "AAS_MAX_PORTALS"},
+        {doorwaysWorld(32769), "AAS_MAX_PORTALINDEXSIZE"}, // each doorway takes a place in the lists of two clusters
+    };
+    for (const auto& [world, limit] : cases) {
+        const bytes_t file = corridorFile(world);
+        ASSERT_EQ(loadNavigation("graph", file), BOTERR_NONE);
+        runFrame();
+        EXPECT_THAT(botHost.prints, testing::EndsWith("Fatal: " + std::string(limit) + "\n"));
+        EXPECT_FALSE(AAS_WorldLoaded()) << limit;
+        EXPECT_EQ(engine.fileText("maps/graph.aas"), std::string(file.begin(), file.end())) << limit;
+    }
+
+    // One doorway less fits.
+    ASSERT_EQ(loadNavigation("graph", corridorFile(doorwaysWorld(32768))), BOTERR_NONE);
+    runUntilReady();
+    EXPECT_EQ(aasworld.portalList.size(), 65536);
 }
 
 // Two halls, with a wall from x = 0 to 16 between them whose opening is centred on y = 0.
