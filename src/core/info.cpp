@@ -137,7 +137,10 @@ bool Info_SetBigValue(std::span<char, BIG_INFO_STRING> info, std::string_view ke
 void Info_PrintPairs(const char* info)
 {
     using shownText_t = fixedText_t<512>;
-    for (std::string_view cursor = info; !cursor.empty() && cursor != "\\";) {
+    std::string_view cursor = info;
+    if (cursor.starts_with('\\'))
+        cursor.remove_prefix(1);
+    while (!cursor.empty()) {
         const std::string_view key = takeField(cursor);
         Com_Print("%-20s", shownText_t(key).c_str());
         if (cursor.empty()) {
