@@ -84,10 +84,12 @@ TEST_F(Memory, TheZoneNamesEachMisuse)
 
 TEST_F(Memory, TheChecksFindABrokenChain)
 {
-    auto* first = static_cast<uint8_t*>(Z_Malloc(108));
-    void* second = Z_Malloc(108);
-    void* third = Z_Malloc(108);
-    auto& secondSize = *reinterpret_cast<int32_t*>(first + 112); // the next header begins with its size
+    // Only the large free block at the end can hold these, so each follows the one before.
+    constexpr size_t SIZE = 1 << 20;
+    auto* first = static_cast<uint8_t*>(Z_Malloc(SIZE));
+    void* second = Z_Malloc(SIZE);
+    void* third = Z_Malloc(SIZE);
+    auto& secondSize = *reinterpret_cast<int32_t*>(first + SIZE + 16); // the next header, which begins with its size
     secondSize += 16;
     EXPECT_THAT(run("meminfo"), HasSubstr("ERROR: block size does not touch the next block\n"));
     EXPECT_EQ(fatalText(Z_CheckHeap), "Z_CheckHeap: block size does not touch the next block\n");
