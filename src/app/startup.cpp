@@ -32,6 +32,7 @@ static void startCore(std::string_view commandLine)
     Z_InitMain();
     Cmd_Startup();
     Com_ApplyCmdLineSet(nullptr);
+    Com_ApplyCmdLineSet("developer"); // again, now that its own set can be shown
     Key_RegisterCommands();
     com_dedicated = Cvar_Get("dedicated", "0", CVF_LATCHED);
     Com_Print("%s %s %s\n", ENGINE_VERSION, ENGINE_PLATFORM, ENGINE_DATE);

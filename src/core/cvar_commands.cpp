@@ -59,10 +59,10 @@ static void setCommand()
         Com_Print("usage: set <variable> <value>\n");
 }
 
-static void setWithFlag(const char* commandName, cvarFlag_t flag)
+static void setWithFlag(const char* usage, cvarFlag_t flag)
 {
     if (Cmd_ArgCount() != 3) {
-        Com_Print("usage: %s <variable> <value>\n", commandName);
+        Com_Print("%s", usage);
         return;
     }
     cvarRecord_t* cvar = setFromArguments();
@@ -119,9 +119,9 @@ void Cvar_AddCommands()
 {
     Cmd_AddCommand("toggle", toggleCommand);
     Cmd_AddCommand("set", setCommand);
-    Cmd_AddCommand("sets", [] { setWithFlag("sets", CVF_SERVERINFO); });
-    Cmd_AddCommand("setu", [] { setWithFlag("setu", CVF_USERINFO); });
-    Cmd_AddCommand("seta", [] { setWithFlag("seta", CVF_SAVE); });
+    Cmd_AddCommand("sets", [] { setWithFlag("usage: sets <variable> <value>\n", CVF_SERVERINFO); });
+    Cmd_AddCommand("setu", [] { setWithFlag("usage: setu <variable> <value>\n", CVF_USERINFO); });
+    Cmd_AddCommand("seta", [] { setWithFlag("usage: seta <variable> <value>\n", CVF_SAVE); });
     Cmd_AddCommand("reset", resetCommand);
     Cmd_AddCommand("cvarlist", cvarlistCommand);
     Cmd_AddCommand("cvar_restart", restartCommand);

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
-static std::string_view checkedInfo(const char* info, size_t size, const char* caller)
+static std::string_view checkedInfo(const char* info, size_t size, const char* oversizeError)
 {
     const std::string_view text(info);
     if (text.size() >= size)
-        Com_RaiseError(ERRLVL_DROP, "%s: oversize infostring", caller);
+        Com_RaiseError(ERRLVL_DROP, "%s", oversizeError);
     return text;
 }
 
@@ -39,7 +39,7 @@ const char* Info_ValueForKey(const char* info, const char* key)
     if (!info || !key)
         return "";
 
-    std::string_view cursor = checkedInfo(info, BIG_INFO_STRING, "Info_ValueForKey");
+    std::string_view cursor = checkedInfo(info, BIG_INFO_STRING, "Info_ValueForKey: oversize infostring");
     turn ^= 1;
     while (!cursor.empty()) {
         const infoPair_t pair = Info_ReadPair(cursor);
@@ -51,9 +51,9 @@ const char* Info_ValueForKey(const char* info, const char* key)
     return "";
 }
 
-static void removeKey(char* info, size_t size, std::string_view key, const char* caller)
+static void removeKey(char* info, size_t size, std::string_view key, const char* oversizeError)
 {
-    std::string_view cursor = checkedInfo(info, size, caller);
+    std::string_view cursor = checkedInfo(info, size, oversizeError);
     while (!cursor.empty()) {
         char* const pairStart = info + (cursor.data() - info);
         const bool wanted = takeField(cursor) == key;
@@ -69,24 +69,28 @@ static void removeKey(char* info, size_t size, std::string_view key, const char*
 
 void Info_RemoveKey(char* info, std::string_view key)
 {
-    removeKey(info, MAX_INFO_STRING, key, "Info_RemoveKey");
+    removeKey(info, MAX_INFO_STRING, key, "Info_RemoveKey: oversize infostring");
 }
 
 void Info_RemoveKey_Big(char* info, std::string_view key)
 {
-    removeKey(info, BIG_INFO_STRING, key, "Info_RemoveKey_Big");
+    removeKey(info, BIG_INFO_STRING, key, "Info_RemoveKey_Big: oversize infostring");
 }
 
 static bool hasOnlyAllowedCharacters(std::string_view key, std::string_view value)
 {
     constexpr struct {
         char character;
-        const char* name;
-    } FORBIDDEN[] = {{'\\', "\\"}, {';', "semicolon"}, {'"', "\""}};
+        const char* refusal;
+    } FORBIDDEN[] = {
+        {'\\', "Can't use keys or values with a \\\n"},
+        {';', "Can't use keys or values with a semicolon\n"},
+        {'"', "Can't use keys or values with a \"\n"},
+    };
 
-    for (const auto& [character, name] : FORBIDDEN) {
+    for (const auto& [character, refusal] : FORBIDDEN) {
         if (key.find(character) != key.npos || value.find(character) != value.npos) {
-            Com_Print("Can't use keys or values with a %s\n", name);
+            Com_Print("%s", refusal);
             return false;
         }
     }
@@ -105,7 +109,7 @@ static bool setValue(std::span<char> info, std::string_view key, std::string_vie
     char pair[BIG_INFO_STRING];
     const auto pairLength = static_cast<size_t>(VK_snprintf(pair, "\\%.*s\\%.*s", static_cast<int>(key.size()),
                                                             key.data(), static_cast<int>(value.size()), value.data()));
-    removeKey(info.data(), info.size(), key, "Info_SetValueForKey");
+    removeKey(info.data(), info.size(), key, "Info_SetValueForKey: oversize infostring");
     if (value.empty())
         return true;
 
@@ -133,7 +137,10 @@ bool Info_SetBigValue(std::span<char, BIG_INFO_STRING> info, std::string_view ke
 void Info_PrintPairs(const char* info)
 {
     using shownText_t = fixedText_t<512>;
-    for (std::string_view cursor = info; !cursor.empty() && cursor != "\\";) {
+    std::string_view cursor = info;
+    if (cursor.starts_with('\\'))
+        cursor.remove_prefix(1);
+    while (!cursor.empty()) {
         const std::string_view key = takeField(cursor);
         Com_Print("%-20s", shownText_t(key).c_str());
         if (cursor.empty()) {

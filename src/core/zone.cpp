@@ -216,23 +216,40 @@ static void forEachMainBlock(Visit visit)
         visit(*block);
 }
 
+namespace {
+
+// What a broken link is called by the check that stops the program and by the listing that only reports it.
+struct linkFault_t {
+    const char* fatal;
+    const char* listed;
+};
+
+} // namespace
+
+constexpr linkFault_t GAP_OR_OVERLAP = {"Z_CheckHeap: block size does not touch the next block\n",
+                                        "ERROR: block size does not touch the next block\n"};
+constexpr linkFault_t BROKEN_BACK_LINK = {"Z_CheckHeap: next block doesn't have proper back link\n",
+                                          "ERROR: next block doesn't have proper back link\n"};
+constexpr linkFault_t UNMERGED_FREE_BLOCKS = {"Z_CheckHeap: two consecutive free blocks\n",
+                                              "ERROR: two consecutive free blocks\n"};
+
 template <typename Report>
 static void checkLink(zoneBlock_t& block, Report report)
 {
     if (block.next == &zone.main.blockList)
         return;
     if (block.end() != reinterpret_cast<std::byte*>(block.next))
-        report("block size does not touch the next block");
+        report(GAP_OR_OVERLAP);
     if (block.next->prev != &block)
-        report("next block doesn't have proper back link");
+        report(BROKEN_BACK_LINK);
     if (block.isFree() && block.next->isFree())
-        report("two consecutive free blocks");
+        report(UNMERGED_FREE_BLOCKS);
 }
 
 void Z_CheckHeap()
 {
     forEachMainBlock([](zoneBlock_t& block) {
-        checkLink(block, [](const char* fault) { Com_RaiseError(ERRLVL_FATAL, "Z_CheckHeap: %s\n", fault); });
+        checkLink(block, [](const linkFault_t& fault) { Com_RaiseError(ERRLVL_FATAL, "%s", fault.fatal); });
     });
 }
 
@@ -263,7 +280,7 @@ void Z_PrintBlocks(bool listEach)
     forEachMainBlock([listEach](zoneBlock_t& block) {
         if (listEach)
             Com_Print("block:%p    size:%7i    tag:%3i\n", static_cast<void*>(&block), block.size, block.tag);
-        checkLink(block, [](const char* fault) { Com_Print("ERROR: %s\n", fault); });
+        checkLink(block, [](const linkFault_t& fault) { Com_Print("%s", fault.listed); });
     });
 }
 

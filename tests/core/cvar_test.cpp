@@ -47,6 +47,14 @@ TEST_F(Cvars, ProtectionStopsTheUserButNotCode)
     }
 }
 
+TEST_F(Cvars, CommandsCountTheirArguments)
+{
+    EXPECT_EQ(run("seta x 1 2; sets x; setu; set x; toggle; reset x y"),
+              "usage: seta <variable> <value>\nusage: sets <variable> <value>\nusage: setu <variable> <value>\n"
+              "usage: set <variable> <value>\nusage: toggle <variable>\nusage: reset <variable>\n");
+    EXPECT_EQ(Cvar_Find("x"), nullptr);
+}
+
 TEST_F(Cvars, ALatchedValueWaitsForTheNextRegistration)
 {
     const cvarRecord_t* mode = Cvar_Get("mode", "1", CVF_LATCHED);

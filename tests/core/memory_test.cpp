@@ -82,6 +82,23 @@ TEST_F(Memory, TheZoneNamesEachMisuse)
     EXPECT_THAT(fatalText([] { Z_SmallAlloc(2 << 20); }), HasSubstr("bytes from the small zone"));
 }
 
+TEST_F(Memory, TheChecksFindABrokenChain)
+{
+    // Only the large free block at the end can hold these, so each follows the one before.
+    constexpr size_t SIZE = 1 << 20;
+    auto* first = static_cast<uint8_t*>(Z_Malloc(SIZE));
+    void* second = Z_Malloc(SIZE);
+    void* third = Z_Malloc(SIZE);
+    auto& secondSize = *reinterpret_cast<int32_t*>(first + SIZE + 16); // the next header, which begins with its size
+    secondSize += 16;
+    EXPECT_THAT(run("meminfo"), HasSubstr("ERROR: block size does not touch the next block\n"));
+    EXPECT_EQ(fatalText(Z_CheckHeap), "Z_CheckHeap: block size does not touch the next block\n");
+    secondSize -= 16;
+    EXPECT_THAT(run("meminfo"), testing::Not(HasSubstr("ERROR")));
+    for (void* block : {static_cast<void*>(first), second, third})
+        Z_Free(block);
+}
+
 TEST_F(Memory, TheHunkKeepsItsAccountsAgainstAModel)
 {
     const auto roundUp = [](size_t size, size_t unit) { return static_cast<int>((size + unit - 1) / unit * unit); };

@@ -132,4 +132,7 @@ TEST(InfoStrings, PrintWithoutTheirSecrets)
 {
     EXPECT_EQ(printedBy([] { Info_PrintPairs("\\name\\x\\password\\hush\\odd"); }),
               "name                x\npassword            ********\nodd                 MISSING VALUE\n");
+    EXPECT_EQ(printedBy([] { Info_PrintPairs("\\"); }), "");
+    EXPECT_EQ(printedBy([] { Info_PrintPairs("a\\1\\"); }),
+              "a                   1\n" + std::string(20, ' ') + "MISSING VALUE\n");
 }
