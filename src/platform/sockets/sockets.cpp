@@ -14,7 +14,7 @@
 
 constexpr int PORTS_TRIED = 10;
 constexpr int PORT_ANY = -1;
-constexpr int IPX_BIND_BYTES = 14;
+constexpr int IPX_BIND_BYTES = 14; // family, network, node and socket number
 
 namespace {
 
@@ -54,44 +54,52 @@ static int portToBind(int port)
     return port == PORT_ANY ? 0 : port;
 }
 
-// The name of the call that failed, or null.
-static const char* configureAndBind(socket_t socket, const netAddress_t& address)
-{
-    if (!Sock_SetNonBlocking(socket))
-        return "ioctl FIONBIO";
-    if (!Sock_AllowBroadcast(socket))
-        return "setsockopt SO_BROADCAST";
-    const int length = address.addrType == ADDR_IPX ? IPX_BIND_BYTES : sizeof(socketAddress_t);
-    return Sock_Bind(socket, NET_AddressToSockaddr(address), length) ? nullptr : "bind";
-}
-
-static socket_t openDatagramSocket(const char* caller, const netAddress_t& address)
-{
-    const socket_t socket = Sock_Open(address.addrType == ADDR_IPX ? SOCKET_IPX : SOCKET_UDP);
-    if (!socket) {
-        if (Sock_LastError() != SOCKERR_NO_SUCH_FAMILY)
-            Com_Print("WARNING: %s: socket: %s\n", caller, NET_ErrorName());
-        return 0;
-    }
-    if (const char* failedCall = configureAndBind(socket, address)) {
-        Com_Print("WARNING: %s: %s: %s\n", caller, failedCall, NET_ErrorName());
-        Sock_Close(socket);
-        return 0;
-    }
-    return socket;
-}
-
 static socket_t UDP_OpenSocket(const char* interfaceName, const ipBytes_t& interfaceIp, int port)
 {
-    Com_Print("Opening IP socket: %s:%i\n", *interfaceName ? interfaceName : "localhost", port);
-    return openDatagramSocket("UDP_OpenSocket", NET_IpAddress(interfaceIp, portToBind(port)));
+    if (*interfaceName)
+        Com_Print("Opening IP socket: %s:%i\n", interfaceName, port);
+    else
+        Com_Print("Opening IP socket: localhost:%i\n", port);
+
+    const socket_t socket = Sock_Open(SOCKET_UDP);
+    if (!socket) {
+        if (Sock_LastError() != SOCKERR_NO_SUCH_FAMILY)
+            Com_Print("WARNING: UDP_OpenSocket: socket: %s\n", NET_ErrorName());
+        return 0;
+    }
+    const socketAddress_t address = NET_AddressToSockaddr(NET_IpAddress(interfaceIp, portToBind(port)));
+    if (!Sock_SetNonBlocking(socket))
+        Com_Print("WARNING: UDP_OpenSocket: ioctl FIONBIO: %s\n", NET_ErrorName());
+    else if (!Sock_AllowBroadcast(socket))
+        Com_Print("WARNING: UDP_OpenSocket: setsockopt SO_BROADCAST: %s\n", NET_ErrorName());
+    else if (!Sock_Bind(socket, address, sizeof address))
+        Com_Print("WARNING: UDP_OpenSocket: bind: %s\n", NET_ErrorName());
+    else
+        return socket;
+    Sock_Close(socket);
+    return 0;
 }
 
 static socket_t IPX_Socket(int port)
 {
+    const socket_t socket = Sock_Open(SOCKET_IPX);
+    if (!socket) {
+        if (Sock_LastError() != SOCKERR_NO_SUCH_FAMILY)
+            Com_Print("WARNING: IPX_Socket: socket: %s\n", NET_ErrorName());
+        return 0;
+    }
     netAddress_t address{.addrType = ADDR_IPX};
     address.setPort(portToBind(port));
-    return openDatagramSocket("IPX_Socket", address);
+    if (!Sock_SetNonBlocking(socket))
+        Com_Print("WARNING: IPX_Socket: ioctl FIONBIO: %s\n", NET_ErrorName());
+    else if (!Sock_AllowBroadcast(socket))
+        Com_Print("WARNING: IPX_Socket: setsockopt SO_BROADCAST: %s\n", NET_ErrorName());
+    else if (!Sock_Bind(socket, NET_AddressToSockaddr(address), IPX_BIND_BYTES))
+        Com_Print("WARNING: IPX_Socket: bind: %s\n", NET_ErrorName());
+    else
+        return socket;
+    Sock_Close(socket);
+    return 0;
 }
 
 // "localhost" and "" mean every interface. A mistyped name must not.

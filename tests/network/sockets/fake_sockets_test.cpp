@@ -188,6 +188,8 @@ TEST_F(FakeSockets, RestartWithTheLatchedSettings)
     restartWith("net_noudp 0; net_ip 1.2.3.4; net_port -1");
     EXPECT_EQ(fake.open.size(), 1u);
     EXPECT_EQ(fake.socket(SOCKET_UDP).boundTo, (bytes_t{2, 0, 0, 0, 1, 2, 3, 4} + bytes_t(8)));
+    EXPECT_THAT(restartWith("net_ip \"\"; net_port 258"), HasSubstr("Opening IP socket: localhost:258\n"));
+    EXPECT_EQ(fake.socket(SOCKET_UDP).boundTo, (bytes_t{2, 0, 1, 2} + bytes_t(12)));
 
     EXPECT_THAT(restartWith("net_ip mistyped"), HasSubstr("WARNING: Couldn't resolve net_ip"));
     EXPECT_THAT(fake.open, IsEmpty());
