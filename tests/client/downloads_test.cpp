@@ -225,7 +225,7 @@ TEST_F(RemoteServer, ItSetsOnlyTheCvarsThatAreItsOwn)
     const char* const closed[] = {"fs_homepath",  "com_blindlyLoadDLLs", "nextdemo",           "nextmap",
                                   "activeAction", "rconPassword",        "rconAddress",        "r_glDriver",
                                   "cl_master",    "dl_source",           "cm_playerCurveClip", "mine"};
-    std::string info = "\\timescale\\2\\g_gravity\\800\\a;b\\1";
+    std::string info = "\\timescale\\2\\g_gravity\\800\\a;b\\1\\cg_saved\\hostile\\ui_saved\\hostile";
     for (const char* name : closed)
         info += std::string("\\") + name + "\\hostile";
     scriptedServer_t& server = serverWith("");
@@ -239,6 +239,13 @@ TEST_F(RemoteServer, ItSetsOnlyTheCvarsThatAreItsOwn)
     EXPECT_EQ(com_timedemo->integer, 0);
 
     probeCGame.call(CGSYS_CvarRegister, {nullptr, "g_gravity", "1", 0});
+    EXPECT_EQ(Cvar_IntOf("g_gravity"), 800);
+
+    // Those that the modules save are the player's, and start from their defaults.
+    probeCGame.call(CGSYS_CvarRegister, {nullptr, "cg_saved", "1", CVF_SAVE});
+    probeUI.call(UISYS_CvarCreate, {"ui_saved", "2", CVF_SAVE});
+    EXPECT_STREQ(Cvar_TextOf("cg_saved"), "1");
+    EXPECT_STREQ(Cvar_TextOf("ui_saved"), "2");
     server.command("cs 1 \"\\sv_serverid\\77\\g_gravity\\200\"");
     client->frames(3);
     EXPECT_EQ(Cvar_IntOf("g_gravity"), 200);

@@ -88,6 +88,15 @@ static void addPoly(rhandle_t shader, int32_t vertexCount, vmPointer_t<const pol
     CL_AddModulePolys(shader, vertexCount, vertexes, 1);
 }
 
+void CL_RegisterModuleCvar(moduleCvar_t* copy, const char* name, const char* defaultValue, int32_t flags)
+{
+    // A server may create a cvar before the module registers it; if it is one of the player's saved settings, the
+    // value that the server chose must not go into the player's configuration.
+    if (const cvarRecord_t* cvar = Cvar_Find(name); cvar && cvar->serverMade && !cvar->registered && (flags & CVF_SAVE))
+        Cvar_SetForced(name, defaultValue);
+    VMSys_CvarRegister(copy, name, defaultValue, flags);
+}
+
 static void setDrawColor(const std::array<float, 4>* rgba)
 {
     rendererApi.RE_SetDrawColor(rgba ? rgba->data() : nullptr);
@@ -117,7 +126,7 @@ vmSyscalls_t CL_CommonSyscalls(clientModule_t module)
         row(UISYS_ArgCount, CGSYS_ArgCount, Cmd_ArgCount),
         row(UISYS_ArgValue, CGSYS_ArgValue, Cmd_CopyArg),
 
-        row(UISYS_CvarRegister, CGSYS_CvarRegister, VMSys_CvarRegister),
+        row(UISYS_CvarRegister, CGSYS_CvarRegister, CL_RegisterModuleCvar),
         row(UISYS_CvarUpdate, CGSYS_CvarUpdate, Cvar_Update),
         row(UISYS_CvarSet, CGSYS_CvarSet, VMSys_CvarSet),
         row(UISYS_CvarString, CGSYS_CvarString, Cvar_CopyText),

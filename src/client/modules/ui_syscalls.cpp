@@ -22,7 +22,7 @@ static void resetCvar(const char* name)
 
 static void createCvar(const char* name, const char* defaultValue, int32_t flags)
 {
-    VMSys_CvarRegister(nullptr, name, defaultValue, flags);
+    CL_RegisterModuleCvar(nullptr, name, defaultValue, flags);
 }
 
 // These restart the modules, or run the event loop, which may.
