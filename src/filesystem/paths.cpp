@@ -114,11 +114,24 @@ bool FS_IsEscapingPath(std::string_view path)
     return path.find("..") != path.npos || path.find("::") != path.npos;
 }
 
+// Windows opens a device for these names, whatever ending follows them: a server's "com1.pk3" would write to a port.
+static bool isDeviceName(std::string_view name)
+{
+    std::string stem(name.substr(0, name.find('.')));
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    std::ranges::transform(stem, stem.begin(), VK_tolower);
+    constexpr std::string_view DEVICES[] = {"con", "prn", "aux", "nul"};
+    const bool numbered =
+        stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
+    return numbered || std::ranges::find(DEVICES, stem) != std::end(DEVICES);
+}
+
 bool FS_IsPlainName(std::string_view name)
 {
     const auto forbidden = [](char c) { return FS_IsSeparator(c) || static_cast<uint8_t>(c) < ' '; };
     return !name.empty() && name.size() < MAX_OSPATH && !FS_IsEscapingPath(name) &&
-           std::ranges::none_of(name, forbidden) && IGNORED_ENDINGS.find(name.back()) == name.npos;
+           std::ranges::none_of(name, forbidden) && IGNORED_ENDINGS.find(name.back()) == name.npos &&
+           !isDeviceName(name);
 }
 
 bool FS_IsValidGameDir(std::string_view name)

@@ -29,11 +29,11 @@ TEST(GamePaths, NamesAreClassedInEverySpelling)
         std::vector<const char*> yes, no;
     } cases[] = {
         {FS_IsValidGameDir,
-         {"", "frondel", "my mod", "v1.2"},
-         {".", "..", " ", "a.", "a/b", "a\\b", "c:", "a..b", "a\n"}},
+         {"", "frondel", "my mod", "v1.2", "console", "com10", "lpt", "nullx.1"},
+         {".", "..", " ", "a.", "a/b", "a\\b", "c:", "a..b", "a\n", "con", "NUL", "aux.x", "Com1", "lpt9 .a"}},
         {FS_IsPlainPakName,
-         {"mod/a", "mod/a.pk3"},
-         {"a", "/a", "mod/", "mod/a/b", "mod/a@b", "../a", "mod\\a", "c:/a"}},
+         {"mod/a", "mod/a.pk3", "mod/com.pk3"},
+         {"a", "/a", "mod/", "mod/a/b", "mod/a@b", "../a", "mod\\a", "c:/a", "mod/com1.pk3", "prn/a.pk3"}},
         {FS_IsStockPak,
          {"basevk/pak0", "skelmirpack/pak8.pk3", "BaseVK\\PAK3.PK3", "/basevk//./pak0.pk3", "basevk./pak0.pk3. "},
          {"", "basevk/pak9", "basevk/pak00", "basevk/pak", "mod/pak0", "x/basevk/pak0", "basevk/pak0.tmp"}},
