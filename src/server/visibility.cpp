@@ -98,11 +98,11 @@ static void SV_AddVisibleEntities(const vec3f_t& point, snapshotBuild_t& build)
 
 static void storeEntities(const snapshotBuild_t& build)
 {
-    // The frame restarts the server well before this.
-    if (svs.nextSnapshotEntities >= SNAPSHOT_INDEX_LIMIT - MAX_ENTITIES)
-        Com_RaiseError(ERRLVL_FATAL, "svs.nextSnapshotEntities wrapped");
-
+    // The frame restarts the server before the index comes near its limit, but clients that fail the pack check and
+    // reconnect at once can have many snapshots built between two frames. Theirs then stay empty until the restart.
     build.snapshot.firstEntity = svs.nextSnapshotEntities;
+    if (svs.nextSnapshotEntities >= SNAPSHOT_INDEX_LIMIT - MAX_ENTITIES)
+        return;
     for (int number = 0; number < build.entityLimit; number++) {
         if (build.added[static_cast<size_t>(number)])
             SV_SnapshotEntity(svs.nextSnapshotEntities++) = SV_GameEntityForNum(number)->state;

@@ -191,6 +191,21 @@ TEST_F(Lifecycle, ComesBackOnTheSameMapBeforeACounterWraps)
     EXPECT_EQ(server->run("status"), "Server is not running.\n");
 }
 
+// Between two frames a client can have snapshots built by failing the pack check, as often as it can come back.
+TEST_F(Lifecycle, SnapshotsBuiltBetweenFramesNearTheIndexLimitEndNothing)
+{
+    start("+set sv_pure 1");
+    testClient_t& client = server->join(PRIMED);
+    server->place(20, IN_WEST_ROOM, SVF_EVERYWHERE);
+    svs.nextSnapshotEntities = SNAPSHOT_INDEX_LIMIT - 2;
+    client.command("cp " + std::to_string(client.serverId) + " 1 2 @ 3");
+    EXPECT_EQ(fatalText([&] { printed = server->frames(2); }), "");
+    EXPECT_THAT(printed, HasSubstr("Unpure client detected"));
+    EXPECT_THAT(printed, HasSubstr("----- Server Shutdown -----"));
+    EXPECT_EQ(svMap.state, SVST_RUNNING);
+    EXPECT_LT(svs.nextSnapshotEntities, MAX_ENTITIES);
+}
+
 TEST_F(Lifecycle, TheOperatorListsKicksAndSpeaks)
 {
     start();
