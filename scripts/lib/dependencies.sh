@@ -76,6 +76,9 @@ library() {
 }
 
 mkdir -p "$prefix" "$sources"
+# Checkouts that build at once share the cache: one builds, the others wait for it.
+exec {lock}>"$cache/.lock"
+flock "$lock"
 if [[ $preset == linux32 ]]; then
   # Debian has this one, but among the 64-bit system's own files, where the cross compiler must not look.
   mkdir -p "$prefix/include" "$prefix/lib"
