@@ -37,7 +37,7 @@ TEST_F(Music, PlaysEveryFrameOnceAtOtherRates)
 
         samples_t expected(45000);
         for (size_t i = 0; i < 44100; i++)
-            expected[i] = source[i * static_cast<size_t>(rate) / 22050] / 2;
+            expected[i] = source[static_cast<size_t>(uint64_t{i} * static_cast<uint64_t>(rate) / 22050)] / 2;
         EXPECT_EQ(listen(45000), expected) << rate;
     }
 }
