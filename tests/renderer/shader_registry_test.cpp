@@ -106,6 +106,8 @@ TEST_F(ShaderRegistry, ANewShaderTakesItsPlaceInTheOrderAndInQueuedKeys)
     sceneEntity_t sprite = testEntity(0, {100, 0, 0});
     sprite.reType = RETYPE_SPRITE;
     sprite.shader = re()->RE_RegisterShaderMipmapped("late");
+    // Keys queued behind another kind of command are moved too.
+    ASSERT_TRUE(R_QueueCommand(rcmdScreenshot_t{.width = 1, .height = 1, .fileName = "shot.tga"}));
     re()->RE_AddRefEntityToScene(sprite);
     re()->RE_RenderScene(testView(VIEWFLAG_NOWORLD));
 
