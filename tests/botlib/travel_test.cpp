@@ -249,6 +249,31 @@ TEST_F(Travel, FindsWhereARideIsEvenWithoutItsEntity)
     }
 }
 
+TEST_F(Travel, WaitsForAnUpLiftEvenWhileSwimmingAndLeavesItsEndToTheNextChoice)
+{
+    // The lift is up, and the bot stands 150 short of the link's start.
+    placeModel(LIFT);
+    const vec3f_t origin = bayPoint(SHAFT, 100, ON_FLOOR);
+    const aas_reachlink_t lift = {
+        .faceNum = LIFT, .start = bayPoint(SHAFT, 250, ON_FLOOR), .end = bayPoint(SHAFT, 400, 220)};
+    for (const bool swims : {false, true}) {
+        bot.standAt(origin);
+        bot.state.moveFlags |= swims ? MOVEFL_SWIMMING : 0;
+        const bot_moveoutcome_t wait = BotGoElevator(bot.state, lift);
+        EXPECT_EQ(wait.type, MRTYPE_LIFTWAIT);
+        EXPECT_EQ(wait.flags, MOVERES_WAITING | (swims ? MOVERES_SWIMVIEW : 0));
+        EXPECT_EQ(bot.takeControls().moveSpeed, swims ? 0 : 360);
+    }
+
+    // Within 64 of the end it heads there, and the deadline is gone.
+    bot.standAt(origin);
+    bot.state.reachDeadline = time + 10;
+    const bot_moveoutcome_t leave = BotGoElevator(bot.state, {.faceNum = LIFT, .end = origin + EAST * 40});
+    EXPECT_EQ(leave.movedir, EAST * 40);
+    EXPECT_EQ(bot.takeControls().moveSpeed, 240);
+    EXPECT_EQ(bot.state.reachDeadline, 0);
+}
+
 TEST_F(Travel, HoldsTheGrappleWhileItGetsSomewhere)
 {
     // A frame lasts 0.15 s. The hook sits in the east wall, and the bot is this far from it.
