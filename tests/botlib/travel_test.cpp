@@ -215,6 +215,65 @@ TEST_F(Travel, ReadsTheKindsOfMoversFromTheMap)
     EXPECT_EQ(BotMoverType(LIFT), MOVERTYPE_NONE);
 }
 
+TEST_F(Travel, FindsWhereARideIsEvenWithoutItsEntity)
+{
+    // The lift's middle; its swing runs from 100 down to -30.
+    const vec3f_t middle = bayPoint(SHAFT, 272, 184);
+    const auto swingOf = [](int model, int axisFlags) {
+        return BotFuncBobStartEnd({.faceNum = model | axisFlags << 16, .edgeNum = 100 << 16 | 0xFFE2});
+    };
+
+    // Nothing carries the model yet: the ride is all zeros, and a lift is waited for where the map put it.
+    const bobbingRide_t lost = swingOf(LIFT, 0);
+    EXPECT_TRUE(lost.start == vec3f_t{} && lost.end == vec3f_t{} && lost.center == vec3f_t{});
+    EXPECT_EQ(botHost.takePrints(), "BotFuncBobStartEnd: no entity with model 1\n");
+    EXPECT_EQ(BotMoverFloorCenter({.faceNum = LIFT, .start = {0, 0, 50}}), (vec3f_t{middle.x, 0, 50}));
+    EXPECT_EQ(botHost.takePrints(), "no entity with model 1\n");
+    bot.standAt(bayPoint(SHAFT, 100, ON_FLOOR));
+    const aas_reachlink_t lift = {.faceNum = LIFT, .start = bayPoint(SHAFT, 250, 0), .end = bayPoint(SHAFT, 400, 200)};
+    const bot_moveoutcome_t wait = BotGoElevator(bot.state, lift);
+    EXPECT_TRUE(wait.type == MRTYPE_LIFTWAIT && (wait.flags & MOVERES_WAITING));
+    EXPECT_EQ(botHost.takePrints(), "no entity with model 1\nno entity with model 1\n");
+
+    // Raised by 10, on each axis that the flags can name.
+    placeModel(LIFT, 10);
+    for (const auto& [axisFlags, axis] : {std::pair{1, 0}, {3, 0}, {2, 1}, {0, 2}, {4, 2}}) {
+        vec3f_t start = middle, end = middle, center = middle;
+        start[axis] = 100;
+        end[axis] = -30;
+        center[axis] += axis == 2 ? 10 : 0;
+        const bobbingRide_t swing = swingOf(LIFT, axisFlags);
+        EXPECT_EQ(swing.start, start) << axisFlags;
+        EXPECT_EQ(swing.end, end) << axisFlags;
+        EXPECT_EQ(swing.center, center) << axisFlags;
+    }
+}
+
+TEST_F(Travel, WaitsForAnUpLiftEvenWhileSwimmingAndLeavesItsEndToTheNextChoice)
+{
+    // The lift is up, and the bot stands 150 short of the link's start.
+    placeModel(LIFT);
+    const vec3f_t origin = bayPoint(SHAFT, 100, ON_FLOOR);
+    const aas_reachlink_t lift = {
+        .faceNum = LIFT, .start = bayPoint(SHAFT, 250, ON_FLOOR), .end = bayPoint(SHAFT, 400, 220)};
+    for (const bool swims : {false, true}) {
+        bot.standAt(origin);
+        bot.state.moveFlags |= swims ? MOVEFL_SWIMMING : 0;
+        const bot_moveoutcome_t wait = BotGoElevator(bot.state, lift);
+        EXPECT_EQ(wait.type, MRTYPE_LIFTWAIT);
+        EXPECT_EQ(wait.flags, MOVERES_WAITING | (swims ? MOVERES_SWIMVIEW : 0));
+        EXPECT_EQ(bot.takeControls().moveSpeed, swims ? 0 : 360);
+    }
+
+    // Within 64 of the end it heads there, and the deadline is gone.
+    bot.standAt(origin);
+    bot.state.reachDeadline = time + 10;
+    const bot_moveoutcome_t leave = BotGoElevator(bot.state, {.faceNum = LIFT, .end = origin + EAST * 40});
+    EXPECT_EQ(leave.movedir, EAST * 40);
+    EXPECT_EQ(bot.takeControls().moveSpeed, 240);
+    EXPECT_EQ(bot.state.reachDeadline, 0);
+}
+
 TEST_F(Travel, HoldsTheGrappleWhileItGetsSomewhere)
 {
     // A frame lasts 0.15 s. The hook sits in the east wall, and the bot is this far from it.
