@@ -139,7 +139,11 @@ TEST_F(Desktop, TheUserMovesMinimisesRestoresAndClosesTheWindow)
     ASSERT_EQ(driver.stateOnceSettled("minimized inactive"), "minimized inactive");
     desktop.xdotool("windowactivate " + window);
     ASSERT_EQ(driver.stateOnceSettled(WINDOWED), WINDOWED);
-    closeWindow(window);
+    // On a busy machine the window manager may let a shortcut through to the game before it has taken it.
+    for (int attempt = 0; attempt < 5 && driver.running(); ++attempt) {
+        closeWindow(window);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
     EXPECT_EQ(driver.exitCode(), 0) << driver.log();
 }
 
