@@ -24,8 +24,9 @@ static void CL_EnterActiveState()
     cl.serverTimeDelta = Math_WrapSub(cl.snap.serverTime, cls.clientTime);
     cl.oldServerTime = conn.timeDemoBase = cl.snap.serverTime;
 
+    // A line of its own, so that what is queued next is not run as part of it.
     if (const char* action = clientCvars.activeAction->string; *action) {
-        Cbuf_AddText(action);
+        Cbuf_AddText(Com_Fmt("%s\n", action));
         Cvar_SetForced("activeAction", "");
     }
 }

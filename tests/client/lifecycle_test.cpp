@@ -53,7 +53,8 @@ TEST_F(ClientLifecycle, EntersALocalPureGameAndChangesMapOverTheSameChannel)
     EXPECT_THAT(linesAfter("cgame: ", printed), ElementsAre(StartsWith("Init ")));
     EXPECT_TRUE(connectedToPure);
     EXPECT_EQ(cls.catcherBits, 0);
-    EXPECT_THAT(client->frames(), HasSubstr("arrived"));
+    Cbuf_AddText("echo later\n");
+    EXPECT_THAT(client->frames(), AllOf(HasSubstr("arrived"), HasSubstr("\nlater"))) << "two commands";
     EXPECT_STREQ(Cvar_TextOf("activeAction"), "");
 
     const int32_t sequence = conn.channel.outSequence;
