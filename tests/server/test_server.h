@@ -75,7 +75,7 @@ public:
     // A client at the next free address, or the given one. The second waits until it has come as far as the phase.
     testClient_t& addClient(std::string address = "");
     testClient_t& join(scriptedClient_t::phase_t phase = scriptedClient_t::ACTIVE, std::string_view userinfo = "");
-    int addBot();
+    static int addBot();
 
     // Links a box of 16 units.
     static sharedGameEntity_t& place(int number, const vec3f_t& origin, int32_t serverFlags = 0);

@@ -7,6 +7,7 @@
 
 #include <complex>
 #include <numbers>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -173,4 +174,41 @@ TEST(SampleBots, RoamFetchGemsAndAnswerChatAcrossARestartAndAMapChange)
     enterStage("end");
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_THAT(server.log(), Not(testing::ContainsRegex("Error|Fatal|ERROR")));
+}
+
+TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
+{
+    const desktop_t desktop;
+    const recording_t sound; // a device, so that the mixer runs in both
+    const sampleRoot_t root;
+    root.putFile("basevk/autoexec.cfg", "bind b \"addbot Ann\"; bind p positions; bind q \"positions; quit\"\n");
+
+    program_t recording(root, {"+set", "journal", "1"}, desktop.environment(sound.environment()));
+    ASSERT_TRUE(recording.logs("Showing the main menu")) << recording.log() << recording.errors();
+    desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key Return");
+    ASSERT_TRUE(recording.logs("Drawing maps/sample.bsp")) << recording.log();
+    desktop.xdotool("key b");
+    ASSERT_TRUE(recording.logs("Ann entered the game")) << recording.log();
+    desktop.xdotool("key t sleep 0.3 key h i Return");
+    ASSERT_TRUE(recording.logs(", I am Ann.\n")) << recording.log();
+    desktop.xdotool("key p keydown w sleep 1 keyup w key space sleep 0.5 key q");
+    ASSERT_EQ(recording.exitCode(), 0) << recording.log();
+
+    // What the journal itself says differs between the runs, and so do the machine's speed and the first free port.
+    const auto played = [](const std::string& log) {
+        const std::regex differing(".*([Jj]ournal|seconds|msec|logfile opened|vkconfig|[Ss]ocket|net_port).*\n");
+        return std::regex_replace(log, differing, "");
+    };
+    const std::string recorded = played(recording.log());
+    const std::vector<position_t> way = positionsOf(0, recorded);
+    ASSERT_EQ(way.size(), 2u) << recorded;
+    EXPECT_GT(std::abs(way[1].x - way[0].x) + std::abs(way[1].y - way[0].y), 100);
+    EXPECT_EQ(positionsOf(1, recorded).size(), 2u);
+
+    // Nothing but the pack is read again: the events and the configuration come from the journal.
+    std::filesystem::remove(root.path() / "basevk/autoexec.cfg");
+    std::filesystem::remove(root.path() / "basevk/vkconfig.cfg");
+    program_t replaying(root, {"+set", "journal", "2"}, desktop.environment(sound.environment()));
+    ASSERT_EQ(replaying.exitCode(), 0) << replaying.log();
+    EXPECT_EQ(played(replaying.log()), recorded);
 }
