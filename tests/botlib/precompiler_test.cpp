@@ -122,6 +122,7 @@ TEST_F(BotPrecompiler, ExpandsDefines)
         {"#undef 1", "", "expected name, found 1"},
         {"#define J(a) a##a\nJ(" + name + ")", "", ("can't merge " + name + " with " + name).substr(0, 1023)},
         {"#define S " + string + "\nS S", "", "string longer than MAX_TOKEN 1024"},
+        {"#define S(x) #x\nS(" + name + " " + name + ")", '"' + std::string(1021, 'n') + '"'},
         {"#define S \"\"\n" + repeated("S ", 100000), "\"\""},
     });
 }
@@ -143,6 +144,7 @@ TEST_F(BotPrecompiler, StopsScriptsThatNeverEnd)
         {doubling + "D40", "expands without end"},
         {selfIncluding, "too many defines and includes"},
         {"#include <" + repeated("a ", 2000) + ">", "file name longer than"},
+        {"#define F(x) 1\nF(" + repeated("; ", 20000) + ")", "define F parms too long"},
     };
     for (const auto& [text, message] : cases) {
         readTokens(*open(text));

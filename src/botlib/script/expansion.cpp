@@ -6,7 +6,8 @@
 
 constexpr int MAX_DEFINE_PARAMETERS = 128;
 
-// Of the tokens that defines may make before the next one comes from a file: some fifteen thousand.
+// Of the tokens that defines may make before the next one comes from a file, and of the arguments of one define: some
+// fifteen thousand.
 constexpr size_t MAX_EXPANDED_BYTES = 1 << 20;
 
 using tokenList_t = std::vector<scriptToken_t>;
@@ -64,6 +65,7 @@ static bool Src_ReadMacroArgs(scriptSource_t& source, const macroDef_t& define, 
     arguments.resize(define.parameters.size());
     auto argument = arguments.begin();
     int depth = 0;
+    size_t argumentBytes = 0;
     for (scriptToken_t token; Src_ReadRawToken(source, token);) {
         if (token.is(PUNCT_COMMA) && depth == 0) {
             if (argument->empty())
@@ -78,6 +80,9 @@ static bool Src_ReadMacroArgs(scriptSource_t& source, const macroDef_t& define, 
             if (arguments.back().empty())
                 Src_Warning(source, "too few define parms");
             return true;
+        } else if ((argumentBytes += Src_TokenBytes(token)) > MAX_EXPANDED_BYTES) {
+            Src_Error(source, "define %s parms too long", define.name.c_str());
+            return false;
         } else {
             argument->push_back(token);
         }
@@ -86,11 +91,13 @@ static bool Src_ReadMacroArgs(scriptSource_t& source, const macroDef_t& define, 
     return false;
 }
 
+// A long one is cut, but keeps its closing quote.
 static scriptToken_t stringize(const tokenList_t& argument)
 {
     std::string text = "\"";
     for (size_t i = 0; i < argument.size() && text.size() < MAX_TOKEN; i++)
         text += argument[i].text;
+    text.resize(std::min<size_t>(text.size(), MAX_TOKEN - 2));
     return makeToken(TOK_STRING, text + '"');
 }
 
