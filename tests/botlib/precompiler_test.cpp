@@ -1,6 +1,7 @@
 #include "botlib/script/precompiler.h"
 #include "tests/botlib/fixture.h"
 
+#include <chrono>
 #include <random>
 
 using testing::HasSubstr;
@@ -154,6 +155,24 @@ TEST_F(BotPrecompiler, StopsScriptsThatNeverEnd)
     const sourcePtr_t source = open("#define A B b\n#define B A a\nA after");
     EXPECT_EQ(readTokens(*source), "");
     EXPECT_EQ(readTokens(*source), "after");
+}
+
+TEST_F(BotPrecompiler, LooksUpNamesThatHashAlikeQuickly)
+{
+    // Moving two letters up by n and the one between them down by 2n keeps the weighted sum that names hash by.
+    constexpr int MOVES = 13;
+    std::string defines, held;
+    for (int n = 0; n < MOVES * MOVES * MOVES * MOVES; n++) {
+        std::string name;
+        for (int rest = n; name.size() < 12; rest /= MOVES) {
+            const int move = rest % MOVES - MOVES / 2;
+            name += {static_cast<char>('m' + move), static_cast<char>('m' - 2 * move), static_cast<char>('m' + move)};
+        }
+        (n ? defines : held) += n ? "#define " + name + " 1\n" : name;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(std::ranges::count(readTokens(*open(defines + repeated(held + " ", 100000))), ' '), 100000 - 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(BotPrecompiler, IncludesFiles)
