@@ -101,12 +101,18 @@ TEST_F(BotLexer, CompressesFilesButNotMemory)
     EXPECT_EQ(botHost.takePrints(), "Error: file t, line 2: can't read token\n");
     EXPECT_FALSE(Lex_LoadFile("", "t"));
 
-    // Compressing closes an open quote, but never by growing the text.
-    engine.putFile("open", "a  \"open");
-    EXPECT_EQ(tokensOf(Lex_LoadFile("", "open").value()), "a|\"open\"|");
-    engine.putFile("open", "a \"open, and too long to be stored in line");
-    EXPECT_EQ(tokensOf(Lex_LoadFile("", "open").value()), "a|");
-    EXPECT_EQ(botHost.takePrints(), "Error: file open, line 1: missing trailing quote\n");
+    // Compressing closes a quote left open at the end, whether or not it has saved a byte for it.
+    const std::pair<const char*, const char*> open[] = {
+        {"a  \"open", "a|\"open\"|"},
+        {"a \"open", "a|\"open\"|"},
+        {"\"", "\"\"|"},
+        {"\"a\" x // \"\n\"b", "\"a\"|x|\"b\"|"},
+    };
+    for (const auto& [script, tokens] : open) {
+        engine.putFile("open", script);
+        EXPECT_EQ(tokensOf(Lex_LoadFile("", "open").value()), tokens) << script;
+    }
+    EXPECT_EQ(botHost.takePrints(), "");
 }
 
 TEST_F(BotLexer, ExpectsChecksAndStepsBack)

@@ -1,6 +1,7 @@
 #include "botlib/script/precompiler.h"
 #include "tests/botlib/fixture.h"
 
+#include <chrono>
 #include <random>
 
 using testing::HasSubstr;
@@ -122,6 +123,7 @@ TEST_F(BotPrecompiler, ExpandsDefines)
         {"#undef 1", "", "expected name, found 1"},
         {"#define J(a) a##a\nJ(" + name + ")", "", ("can't merge " + name + " with " + name).substr(0, 1023)},
         {"#define S " + string + "\nS S", "", "string longer than MAX_TOKEN 1024"},
+        {"#define S(x) #x\nS(" + name + " " + name + ")", '"' + std::string(1021, 'n') + '"'},
         {"#define S \"\"\n" + repeated("S ", 100000), "\"\""},
     });
 }
@@ -141,8 +143,11 @@ TEST_F(BotPrecompiler, StopsScriptsThatNeverEnd)
         {"#define A 1 + B\n#define B A\n#if A", "can't evaluate"},
         {"#define F(x) G(x x)\n#define G(x) F(x x)\nF(1)", "expands without end"},
         {doubling + "D40", "expands without end"},
+        {"#define F(x)" + repeated(" x", 20000) + "\nF()", "expands without end"},
+        {"#define B" + repeated(" 1", 10000) + "\n" + repeated("B ", 100), "expands without end"},
         {selfIncluding, "too many defines and includes"},
         {"#include <" + repeated("a ", 2000) + ">", "file name longer than"},
+        {"#define F(x) 1\nF(" + repeated("; ", 20000) + ")", "define F parms too long"},
     };
     for (const auto& [text, message] : cases) {
         readTokens(*open(text));
@@ -152,6 +157,24 @@ TEST_F(BotPrecompiler, StopsScriptsThatNeverEnd)
     const sourcePtr_t source = open("#define A B b\n#define B A a\nA after");
     EXPECT_EQ(readTokens(*source), "");
     EXPECT_EQ(readTokens(*source), "after");
+}
+
+TEST_F(BotPrecompiler, LooksUpNamesThatHashAlikeQuickly)
+{
+    // Moving two letters up by n and the one between them down by 2n keeps the weighted sum that names hash by.
+    constexpr int MOVES = 13;
+    std::string defines, held;
+    for (int n = 0; n < MOVES * MOVES * MOVES * MOVES; n++) {
+        std::string name;
+        for (int rest = n; name.size() < 12; rest /= MOVES) {
+            const int move = rest % MOVES - MOVES / 2;
+            name += {static_cast<char>('m' + move), static_cast<char>('m' - 2 * move), static_cast<char>('m' + move)};
+        }
+        (n ? defines : held) += n ? "#define " + name + " 1\n" : name;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(std::ranges::count(readTokens(*open(defines + repeated(held + " ", 100000))), ' '), 100000 - 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(BotPrecompiler, IncludesFiles)

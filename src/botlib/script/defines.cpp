@@ -6,52 +6,52 @@
 // Newest first.
 static std::forward_list<macroDef_t> globalDefines;
 
+constexpr size_t HASH_CHAINS = 1024;
+
+// What the define log groups the names by.
 static size_t Src_NameHash(std::string_view name)
 {
     uint32_t sum = 0;
     uint32_t weight = 119;
     for (const char c : name)
         sum += weight++ * static_cast<uint32_t>(c);
-    return (sum ^ sum >> 10 ^ sum >> 20) % std::tuple_size_v<defineTable_t>;
+    return (sum ^ sum >> 10 ^ sum >> 20) % HASH_CHAINS;
 }
 
 static macroDef_t& Src_HashAdd(defineTable_t& table, macroDef_t define)
 {
-    auto& chain = table[Src_NameHash(define.name)];
-    return chain.emplace_front(std::move(define));
+    std::forward_list<macroDef_t>& sameName = table[define.name];
+    return sameName.emplace_front(std::move(define));
 }
 
 const macroDef_t* Src_HashFind(const defineTable_t& table, std::string_view name)
 {
-    for (const macroDef_t& define : table[Src_NameHash(name)]) {
-        if (define.name == name)
-            return &define;
-    }
-    return nullptr;
+    const auto found = table.find(name);
+    return found != table.end() ? &found->second.front() : nullptr;
 }
 
-static bool removeFirst(std::forward_list<macroDef_t>& list, std::string_view name)
-{
-    for (auto before = list.before_begin(); std::next(before) != list.end(); ++before) {
-        if (std::next(before)->name == name) {
-            list.erase_after(before);
-            return true;
-        }
-    }
-    return false;
-}
-
+// The one that a look-up finds.
 static void removeFromTable(defineTable_t& table, std::string_view name)
 {
-    removeFirst(table[Src_NameHash(name)], name);
+    const auto found = table.find(name);
+    if (found == table.end())
+        return;
+    found->second.pop_front();
+    if (found->second.empty())
+        table.erase(found);
 }
 
 void Src_LogDefineHash(const defineTable_t& table)
 {
-    for (int chain = 0; chain < std::ssize(table); chain++) {
-        BotLog_Print("%4d:", chain);
-        for (const macroDef_t& define : table[chain])
-            BotLog_Print(" %s", define.name.c_str());
+    std::vector<std::vector<std::string_view>> chains(HASH_CHAINS);
+    for (const auto& [name, sameName] : table) {
+        for (const macroDef_t& define : sameName)
+            chains[Src_NameHash(define.name)].push_back(define.name);
+    }
+    for (size_t chain = 0; chain < HASH_CHAINS; chain++) {
+        BotLog_Print("%4d:", static_cast<int>(chain));
+        for (const std::string_view name : chains[chain])
+            BotLog_Print(" %s", name.data());
         BotLog_Print("\n");
     }
 }
@@ -208,7 +208,13 @@ bool Precomp_GlobalDefine(const char* text)
 
 bool Precomp_RemoveGlobalDefine(std::string_view name)
 {
-    return removeFirst(globalDefines, name);
+    for (auto before = globalDefines.before_begin(); std::next(before) != globalDefines.end(); ++before) {
+        if (std::next(before)->name == name) {
+            globalDefines.erase_after(before);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Precomp_FreeGlobalDefines()

@@ -4,8 +4,8 @@
 
 #include "botlib/script/token.h"
 
-#include <array>
 #include <forward_list>
+#include <map>
 #include <vector>
 
 struct scriptSource_t;
@@ -20,8 +20,9 @@ struct macroDef_t {
     std::vector<scriptToken_t> body;
 };
 
-// Hash chains. Of two defines with one name, which only global defines can be, the one added later hides the other.
-using defineTable_t = std::array<std::forward_list<macroDef_t>, 1024>;
+// Of two defines with one name, which only global defines can be, the one added later hides the other. A tree, since a
+// script may choose a great many names that hash alike, and look each of them up on every line.
+using defineTable_t = std::map<std::string, std::forward_list<macroDef_t>, std::less<>>;
 
 const macroDef_t* Src_HashFind(const defineTable_t& table, std::string_view name);
 void Src_LogDefineHash(const defineTable_t& table);

@@ -6,8 +6,11 @@
 
 constexpr int MAX_DEFINE_PARAMETERS = 128;
 
-// Of the tokens that defines may make before the next one comes from a file: some fifteen thousand.
+// Of the tokens that defines may make before the next one comes from a file, and of the arguments of one define: some
+// fifteen thousand. A token of a body that makes none costs as much as an empty one.
 constexpr size_t MAX_EXPANDED_BYTES = 1 << 20;
+// Of all that the defines of a source make: a million or so.
+constexpr size_t MAX_ALL_EXPANDED_BYTES = 64 << 20;
 
 using tokenList_t = std::vector<scriptToken_t>;
 
@@ -64,6 +67,7 @@ static bool Src_ReadMacroArgs(scriptSource_t& source, const macroDef_t& define, 
     arguments.resize(define.parameters.size());
     auto argument = arguments.begin();
     int depth = 0;
+    size_t argumentBytes = 0;
     for (scriptToken_t token; Src_ReadRawToken(source, token);) {
         if (token.is(PUNCT_COMMA) && depth == 0) {
             if (argument->empty())
@@ -78,6 +82,9 @@ static bool Src_ReadMacroArgs(scriptSource_t& source, const macroDef_t& define, 
             if (arguments.back().empty())
                 Src_Warning(source, "too few define parms");
             return true;
+        } else if ((argumentBytes += Src_TokenBytes(token)) > MAX_EXPANDED_BYTES) {
+            Src_Error(source, "define %s parms too long", define.name.c_str());
+            return false;
         } else {
             argument->push_back(token);
         }
@@ -86,20 +93,28 @@ static bool Src_ReadMacroArgs(scriptSource_t& source, const macroDef_t& define, 
     return false;
 }
 
+// A long one is cut, but keeps its closing quote.
 static scriptToken_t stringize(const tokenList_t& argument)
 {
     std::string text = "\"";
     for (size_t i = 0; i < argument.size() && text.size() < MAX_TOKEN; i++)
         text += argument[i].text;
+    text.resize(std::min<size_t>(text.size(), MAX_TOKEN - 2));
     return makeToken(TOK_STRING, text + '"');
 }
 
 // False when the defines have made too much.
+static bool spend(scriptSource_t& source, size_t bytes)
+{
+    source.expandedBytes += bytes;
+    source.allExpandedBytes += bytes;
+    return source.expandedBytes <= MAX_EXPANDED_BYTES && source.allExpandedBytes <= MAX_ALL_EXPANDED_BYTES;
+}
+
 static bool emit(scriptSource_t& source, const scriptToken_t& token)
 {
-    source.expandedBytes += Src_TokenBytes(token);
     source.pending.push_back(token);
-    return source.expandedBytes <= MAX_EXPANDED_BYTES;
+    return spend(source, Src_TokenBytes(token));
 }
 
 static bool emitBody(scriptSource_t& source, const macroDef_t& define, const std::vector<tokenList_t>& arguments)
@@ -113,6 +128,7 @@ static bool emitBody(scriptSource_t& source, const macroDef_t& define, const std
 
     bool fits = true;
     for (size_t position = 0; fits && position < define.body.size(); position++) {
+        const size_t spentBefore = source.allExpandedBytes;
         if (const tokenList_t* const argument = argumentAt(position))
             fits = std::ranges::all_of(*argument, [&](const scriptToken_t& token) { return emit(source, token); });
         else if (!define.body[position].is(PUNCT_HASH))
@@ -121,6 +137,8 @@ static bool emitBody(scriptSource_t& source, const macroDef_t& define, const std
             fits = emit(source, stringize(*argumentAt(++position)));
         else
             Src_Warning(source, "stringizing operator without define parameter");
+        if (fits && source.allExpandedBytes == spentBefore)
+            fits = spend(source, sizeof(scriptToken_t));
     }
     return fits;
 }

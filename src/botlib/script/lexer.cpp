@@ -30,6 +30,10 @@ std::optional<lexer_t> Lex_LoadFile(std::string_view baseFolder, std::string_vie
         return std::nullopt;
     }
     lexer.text.resize(static_cast<size_t>(COM_Compress(lexer.text.data())));
+    // Compressing closes a quote left open at the end only where it has saved a byte to do it in, and every other
+    // quote it sees comes in a pair.
+    if (std::ranges::count(lexer.text, '"') % 2)
+        lexer.text += '"';
     return lexer;
 }
 

@@ -31,8 +31,9 @@ struct scriptSource_t {
     scriptToken_t lastToken;
 
     // What keeps a hostile script finite.
-    size_t expandedBytes; // since a token last came from a file
-    size_t storedBytes;   // in all defines and included files so far
+    size_t expandedBytes;    // since a token last came from a file
+    size_t allExpandedBytes; // ever
+    size_t storedBytes;      // in all defines and included files so far
 };
 
 // Without any defines.
