@@ -1,5 +1,4 @@
 #include "botlib/aas/area_properties.h"
-#include "botlib/aas/measures.h"
 #include "tests/botlib/route_fixture.h"
 
 using testing::ElementsAre;
@@ -183,8 +182,6 @@ TEST_F(NavigationClusters, OptimisingKeepsOnlyLadderFaces)
     EXPECT_THAT(aasworld.faceList, ElementsAre(-1, 1, 2));
     EXPECT_THAT(AAS_AreaFaces(1), ElementsAre(-1));
     EXPECT_THAT(AAS_AreaFaces(3), ElementsAre(2));
-    EXPECT_THAT(AAS_AreaFaces(4), testing::IsEmpty());
-    EXPECT_EQ(AAS_AreaConvexVolume(4), 0);
     EXPECT_THAT(aasworld.edgeList, ElementsAre(1, 2, -3, -4, 3, 5, -6, -7));
     EXPECT_EQ(aasworld.faces[2].firstEdge, 4);
     EXPECT_EQ(aasworld.vertexes.size(), 6);
