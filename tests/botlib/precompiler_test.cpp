@@ -144,7 +144,7 @@ TEST_F(BotPrecompiler, StopsScriptsThatNeverEnd)
         {"#define F(x) G(x x)\n#define G(x) F(x x)\nF(1)", "expands without end"},
         {doubling + "D40", "expands without end"},
         {"#define F(x)" + repeated(" x", 20000) + "\nF()", "expands without end"},
-        {"#define B" + repeated(" 1", 10000) + "\n" + repeated("B ", 100), "expands without end"},
+        {"#define B" + repeated(" 1", 10000) + "\n" + repeated("B ", 150), "expands without end"},
         {selfIncluding, "too many defines and includes"},
         {"#include <" + repeated("a ", 2000) + ">", "file name longer than"},
         {"#define F(x) 1\nF(" + repeated("; ", 20000) + ")", "define F parms too long"},

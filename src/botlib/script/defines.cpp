@@ -135,7 +135,7 @@ static macroDef_t* readDefine(scriptSource_t& source)
         Src_Warning(source, "redefinition of %s", token.text.c_str());
         removeFromTable(source.defines, token.text);
     }
-    if (!Src_Reserve(source, sizeof(macroDef_t) + token.text.size()))
+    if (!Src_Reserve(source, DEFINE_RECKONED_BYTES + token.text.size()))
         return nullptr;
     macroDef_t& define = Src_HashAdd(source.defines, {token.text});
 

@@ -138,7 +138,7 @@ static bool emitBody(scriptSource_t& source, const macroDef_t& define, const std
         else
             Src_Warning(source, "stringizing operator without define parameter");
         if (fits && source.allExpandedBytes == spentBefore)
-            fits = spend(source, sizeof(scriptToken_t));
+            fits = spend(source, TOKEN_RECKONED_BYTES);
     }
     return fits;
 }

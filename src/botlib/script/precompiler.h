@@ -48,9 +48,14 @@ bool Src_ReadLineToken(scriptSource_t& source, scriptToken_t& token);
 // Counts bytes that the source is about to keep. Reports it when they are too many.
 bool Src_Reserve(scriptSource_t& source, size_t bytes);
 
+// What a token and a define are reckoned to take in those counts: the same in every build, so that a script is
+// refused alike everywhere.
+constexpr size_t TOKEN_RECKONED_BYTES = 64;
+constexpr size_t DEFINE_RECKONED_BYTES = 128;
+
 inline size_t Src_TokenBytes(const scriptToken_t& token)
 {
-    return sizeof token + token.text.size();
+    return TOKEN_RECKONED_BYTES + token.text.size();
 }
 
 // Each is called behind its sign.
