@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES=(g++ cmake ninja-build ccache lld clang-16 lld-16 zlib1g-dev libcurl4-openssl-dev libpcre2-dev
   libjpeg62-turbo-dev libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libgtest-dev libgmock-dev libbenchmark-dev)
-TEST_PACKAGES=(clang-format git zip xvfb xauth xdotool openbox)
+TEST_PACKAGES=(clang-format clang-tidy-22 git zip xvfb xauth xdotool openbox)
 SANITIZE_PACKAGES=(libclang-rt-16-dev llvm-16)
 CROSS_PACKAGES=(dpkg-dev xz-utils googletest)
 WIN32_PACKAGES=(g++-mingw-w64-i686-posix libz-mingw-w64-dev)

@@ -29,8 +29,8 @@ static int captureFilmFrame()
 {
     if (cls.state == CONN_ACTIVE || clientCvars.forceAviDemo->integer)
         Cbuf_ExecuteText(EXEC_NOW, "screenshot silent\n");
-    const auto msec = static_cast<float>(1000 / clientCvars.aviDemo->integer);
-    return std::max(Math_FloatToInt(msec * com_timescale->value), 1);
+    const int wholeMsec = 1000 / clientCvars.aviDemo->integer;
+    return std::max(Math_FloatToInt(static_cast<float>(wholeMsec) * com_timescale->value), 1);
 }
 
 static void advanceClock(int msec)

@@ -172,7 +172,9 @@ void MSG_WriteDeltaEntity(msg_t& msg, const netEntityState_t* from, const netEnt
     if (!from)
         from = &ZERO_ENTITY;
 
-    // Most entities of a snapshot have not changed, and comparing them whole is much quicker than row by row.
+    // Most entities of a snapshot have not changed, and comparing them whole is much quicker than row by row. The
+    // rows compare bit patterns too, floats included, and the record has no padding, so the answer is the same.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     const size_t count = std::memcmp(from, to, sizeof *to) == 0 ? 0 : countRowsToSend(ENTITY_ROWS, from, to);
     if (count == 0 && !force)
         return;

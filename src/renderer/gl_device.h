@@ -28,7 +28,7 @@
 #endif
 
 // vkglAccum to vkglViewport: null until GLimp_Init, then the driver's functions or the call log's wrappers.
-#define VKGL_DEFINE_POINTER(name) inline decltype(&name) vk##name;
+#define VKGL_DEFINE_POINTER(name) inline decltype(&(name)) vk##name;
 VKGL_ENTRY_POINTS(VKGL_DEFINE_POINTER)
 #undef VKGL_DEFINE_POINTER
 

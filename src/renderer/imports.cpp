@@ -23,13 +23,15 @@ static void print(rendererPrintLevel_t level, const message_t& message)
     std::abort(); // the table's type cannot say that the slot never returns
 }
 
-// va_start works only in the variadic function itself.
+// va_start works only in the variadic function itself. The first argument names the variable that it declares.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FORMAT_MESSAGE(message, format)                                                                                \
     message_t message;                                                                                                 \
     va_list arguments;                                                                                                 \
     va_start(arguments, format);                                                                                       \
     VK_vsnprintf(message.chars, format, arguments);                                                                    \
     va_end(arguments)
+// NOLINTEND(bugprone-macro-parentheses)
 
 void R_Print(const char* format, ...)
 {

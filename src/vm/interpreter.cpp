@@ -206,6 +206,7 @@ private:
             copyBlock(image, stack[depth + 1], stack[depth + 2], static_cast<int32_t>(takeOperand()));
             break;
 
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): the sign of the low byte is what this extends
         case OP_EXTEND_8: top() = static_cast<uint32_t>(static_cast<int8_t>(top())); break;
         case OP_EXTEND_16: top() = static_cast<uint32_t>(static_cast<int16_t>(top())); break;
         case OP_NEGATE: top() = 0 - top(); break;

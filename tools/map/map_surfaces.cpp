@@ -175,8 +175,9 @@ static void addPatch(mapBuild_t& build, const mapPatch_t& patch, bool isWorld)
 {
     std::vector<bspVertex_t> vertexes;
     for (int i = 0; i < countOf(patch.points); i++) {
-        const float u = static_cast<float>(i % patch.width) / static_cast<float>(patch.width - 1);
-        const float v = static_cast<float>(i / patch.width) / static_cast<float>(patch.height - 1);
+        const int column = i % patch.width, row = i / patch.width;
+        const float u = static_cast<float>(column) / static_cast<float>(patch.width - 1);
+        const float v = static_cast<float>(row) / static_cast<float>(patch.height - 1);
         vertexes.push_back({patch.points[i], {u, 1 - v}, {u, v}, pointOfPatch(patch, u, v).normal});
     }
 

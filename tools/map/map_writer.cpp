@@ -131,7 +131,7 @@ static std::string entityText(const mapEntity_t& entity)
 {
     std::string text = "{\n";
     for (const auto& [key, value] : entity)
-        text += '"' + key + "\" \"" + value + "\"\n";
+        text.append(1, '"').append(key).append("\" \"").append(value).append("\"\n");
     return text + "}\n";
 }
 

@@ -190,8 +190,10 @@ bytes_t writeFont(const std::string& shaderName, int cellSize, float scale)
     constexpr float STEP = 1.0f / CELLS;
     fontRecord_t font{.scale = scale};
     for (int code = 0; fontGlyph_t & glyph : font.glyphs) {
-        const float s = static_cast<float>(code % CELLS) * STEP;
-        const float t = static_cast<float>(code++ / CELLS) * STEP;
+        const int column = code % CELLS, row = code / CELLS;
+        code++;
+        const float s = static_cast<float>(column) * STEP;
+        const float t = static_cast<float>(row) * STEP;
         glyph = {.metrics = {cellSize}, .s = s, .t = t, .s2 = s + STEP, .t2 = t + STEP};
         setName(glyph.shaderName, shaderName);
     }

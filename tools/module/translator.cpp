@@ -138,7 +138,7 @@ private:
     {
         if (stack.empty())
             return {{0, 0}, OP_IF_EQUAL};
-        const value_t value = std::move(stack.back());
+        value_t value = std::move(stack.back());
         stack.pop_back();
         return value;
     }

@@ -81,7 +81,8 @@ static void cutSpace(cellGrid_t& grid, const std::vector<volume_t>& volumes)
         std::ranges::sort(cuts);
         cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     }
-    grid.cells.resize(static_cast<size_t>(grid.length(0) * grid.length(1) * grid.length(2)));
+    grid.cells.resize(static_cast<size_t>(grid.length(0)) * static_cast<size_t>(grid.length(1)) *
+                      static_cast<size_t>(grid.length(2)));
 }
 
 static void paint(cellGrid_t& grid, const volume_t& volume)

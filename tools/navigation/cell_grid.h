@@ -45,7 +45,10 @@ struct cellGrid_t {
     cellRange_t all() const { return {{}, {length(0), length(1), length(2)}}; }
     vec3f_t corner(const cellIndex_t& at) const { return {cuts[0][at[0]], cuts[1][at[1]], cuts[2][at[2]]}; }
 
-    size_t offsetOf(const cellIndex_t& at) const { return (at[0] * length(1) + at[1]) * length(2) + at[2]; }
+    size_t offsetOf(const cellIndex_t& at) const
+    {
+        return (static_cast<size_t>(at[0]) * length(1) + at[1]) * length(2) + at[2];
+    }
     gridCell_t& operator[](const cellIndex_t& at) { return cells[offsetOf(at)]; }
     const gridCell_t& operator[](const cellIndex_t& at) const { return cells[offsetOf(at)]; }
 };

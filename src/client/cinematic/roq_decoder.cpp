@@ -98,6 +98,8 @@ public:
         : decoder(owner), width(owner.width), target(owner.frames[frameNumber & 1]),
           previous(owner.frames[~frameNumber & 1]), reader(payload)
     {
+        // The two bytes are signed offsets.
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse)
         const int meanX = static_cast<int8_t>(argument >> 8), meanY = static_cast<int8_t>(argument);
         const int scale = width == 4 * owner.height ? 2 : 1;
         for (int m = 0; m < 256; m++)

@@ -35,7 +35,8 @@ void CL_AskMotd()
 void CL_HandleMotdReply(const netAddress_t& from)
 {
     const char* const info = Cmd_Arg(1);
-    if (!NET_CompareAdr(from, cls.motdAddress) || std::strcmp(Info_ValueForKey(info, "challenge"), cls.motdChallenge))
+    if (!NET_CompareAdr(from, cls.motdAddress) ||
+        std::strcmp(Info_ValueForKey(info, "challenge"), cls.motdChallenge) != 0)
         return;
     VK_strncpyz(cls.motdInfo, info);
     Cvar_SetForced("cl_motdString", Info_ValueForKey(info, "motd"));

@@ -46,13 +46,21 @@ static bool Sys_NameSortsBefore(std::string_view a, std::string_view b)
     return inA != a.end() && inB != b.end() ? *inA > *inB : a.size() < b.size();
 }
 
+static std::string Sys_JoinedPath(std::string_view head, char separator, std::string_view tail)
+{
+    std::string path;
+    path.reserve(head.size() + 1 + tail.size());
+    return path.append(head).append(1, separator).append(tail);
+}
+
 static void Sys_ScanFiltered(const std::string& osPath, const std::string& subpath, const char* filter,
                              nameList_t& found)
 {
     for (const auto& [name, isDirectory] : readInOrder(osPath)) {
-        const std::string path = subpath + '\\' + name;
+        const std::string path = Sys_JoinedPath(subpath, '\\', name);
         if (isDirectory && name != "." && name != ".." && found.size() < MAX_LISTED_NAMES)
-            Sys_ScanFiltered(osPath + SYS_PATH_SEPARATOR + name, subpath.empty() ? name : path, filter, found);
+            Sys_ScanFiltered(Sys_JoinedPath(osPath, SYS_PATH_SEPARATOR, name), subpath.empty() ? name : path, filter,
+                             found);
         if (found.size() >= MAX_LISTED_NAMES)
             return;
         if (Com_MatchPathPattern(filter, path, false))

@@ -139,17 +139,20 @@ void RB_DrawAllImages()
     vkglFinish();
     const int32_t start = ri.milliseconds();
 
-    const auto cellWidth = static_cast<float>(glDriverConfig.screenWidth / IMAGE_GRID_COLUMNS);
-    const auto cellHeight = static_cast<float>(glDriverConfig.screenHeight / IMAGE_GRID_ROWS);
+    // Cells are whole pixels.
+    const int cellColumns = glDriverConfig.screenWidth / IMAGE_GRID_COLUMNS;
+    const int cellRows = glDriverConfig.screenHeight / IMAGE_GRID_ROWS;
+    const auto cellWidth = static_cast<float>(cellColumns);
+    const auto cellHeight = static_cast<float>(cellRows);
     const auto share = [](int texels) {
         return backEnd.settings.r_showImages == 2 ? static_cast<float>(texels) / FULL_CELL_TEXELS : 1;
     };
     for (int i = 0; i < imageRegistry.imageCount; i++) {
         imageRecord_t* const image = imageRegistry.images[i];
+        const int column = i % IMAGE_GRID_COLUMNS, row = i / IMAGE_GRID_COLUMNS;
         GL_Bind(image);
-        drawRectangle(static_cast<float>(i % IMAGE_GRID_COLUMNS) * cellWidth,
-                      static_cast<float>(i / IMAGE_GRID_COLUMNS) * cellHeight, cellWidth * share(image->uploadWidth),
-                      cellHeight * share(image->uploadHeight), {0, 0}, {1, 1});
+        drawRectangle(static_cast<float>(column) * cellWidth, static_cast<float>(row) * cellHeight,
+                      cellWidth * share(image->uploadWidth), cellHeight * share(image->uploadHeight), {0, 0}, {1, 1});
     }
 
     vkglFinish();

@@ -12,7 +12,7 @@ static constexpr int CLOUD_FACES = 5;
 
 // Cells along a face's side. The face's s and t run from -1 to 1, and its grid lines from 0 to SKY_GRID.
 static constexpr int SKY_GRID = 8;
-static constexpr float HALF_GRID = SKY_GRID / 2;
+static constexpr float HALF_GRID = SKY_GRID / 2.0f;
 static_assert(CLOUD_FACES * (SKY_GRID + 1) * (SKY_GRID + 1) < SHADER_MAX_VERTEXES);
 static_assert(CLOUD_FACES * SKY_GRID * SKY_GRID * 6 < SHADER_MAX_INDEXES);
 

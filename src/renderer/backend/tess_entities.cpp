@@ -6,6 +6,7 @@
 #include "renderer/gl_device.h"
 
 static constexpr int BEAM_SIDES = 6;
+static constexpr int BEAM_SIDE_DEGREES = 360 / BEAM_SIDES;
 static constexpr float BEAM_RADIUS = 4;
 static constexpr float RAIL_UNITS_PER_REPEAT = 256;
 static constexpr int LIGHTNING_RIBBONS = 4;
@@ -39,7 +40,7 @@ static void RB_TessBeam(const sceneEntity_t& entity)
     vkglColor3f(1, 0, 0);
     vkglBegin(GL_TRIANGLE_STRIP);
     for (int side = 0; side <= BEAM_SIDES; side++) {
-        const auto degrees = static_cast<float>(side % BEAM_SIDES * (360 / BEAM_SIDES));
+        const auto degrees = static_cast<float>(side % BEAM_SIDES * BEAM_SIDE_DEGREES);
         const vec3f_t start = Vec3_RotateAroundAxis(direction, spoke, degrees);
         const vec3f_t end = start + span;
         vkglVertex3fv(&start.x);

@@ -42,6 +42,8 @@ void R_BuildColorMappings()
     const double gamma = rcvars.r_gamma->value;
     const float intensity = std::min(rcvars.r_intensity->value, 255.0f);
     for (int i = 0; i < 256; i++) {
+        // Half up by adding a half and truncating, as the table has always been made; the value is never negative.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         const int corrected = gamma == 1 ? i : static_cast<int>(255 * std::pow(i / 255.0, 1 / gamma) + 0.5);
         colorMappings.gammaTable[i] = static_cast<uint8_t>(std::min(corrected << colorMappings.overbrightBits, 255));
         colorMappings.intensityTable[i] = static_cast<uint8_t>(std::min(static_cast<float>(i) * intensity, 255.0f));

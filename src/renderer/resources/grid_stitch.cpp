@@ -2,6 +2,8 @@
 // lodOrigin and lodRadius, are ever compared, so the work grows with the size of the groups and not of the map.
 #include "renderer/resources/grid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -69,8 +71,8 @@ static std::vector<lodGroup_t> lodGroupsOf(std::span<zoneGrid_t> grids)
     std::map<std::array<float, 4>, size_t> groupOfKey;
     for (zoneGrid_t& grid : grids) {
         const std::array key = {grid->lodOrigin.x, grid->lodOrigin.y, grid->lodOrigin.z, grid->lodRadius};
-        if (key != key)
-            continue; // a NaN equals nothing
+        if (std::ranges::any_of(key, [](float value) { return std::isnan(value); }))
+            continue; // a NaN equals nothing, so it joins no group
         const auto [entry, isNew] = groupOfKey.try_emplace(key, groups.size());
         if (isNew)
             groups.emplace_back();

@@ -90,7 +90,8 @@ socket_t Sock_Open(socketKind_t kind)
         return 0;
     }
     const int type = kind == SOCKET_TCP ? SOCK_STREAM : SOCK_DGRAM;
-    return static_cast<socket_t>(checked(socket(AF_INET, type | SOCK_CLOEXEC, 0)) + 1);
+    const int handle = checked(socket(AF_INET, type | SOCK_CLOEXEC, 0)) + 1; // a failure gives 0, no socket
+    return static_cast<socket_t>(handle);
 }
 
 void Sock_Close(socket_t socket)
