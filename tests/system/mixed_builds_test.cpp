@@ -85,7 +85,8 @@ private:
     std::jthread thread; // last, so that it stops before the rest goes
 };
 
-// The bots' answers to a greeting, which only the server reads. The filler makes the download take many blocks.
+// The bots' answers to a greeting, which only the server reads. The pack's name comes after pak0's, so that its file
+// is the one read, which makes the pack one that clients need. The filler makes the download take many blocks.
 bytes_t voicesPack()
 {
     std::mt19937 random(7);
@@ -167,7 +168,7 @@ TEST_P(WineMixedBuilds, PlayWithBotsThroughALossyRelayFetchAPackAndSwapADemo)
     lossyRelay_t relay(serverPort, 13);
     const sampleRoot_t clientRoot;
     clientRoot.putFile("basevk/autoexec.cfg", R"(
-        set record "record crossing; wait 50; say hello"
+        set record "record crossing; wait 100; say hello"
         set stop "wait 100; stoprecord; quit")");
     clientRoot.putFile("basevk/repeat.cfg", "wait 10; exec repeat\n");
     program_t client(clientRoot,
