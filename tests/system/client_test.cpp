@@ -67,3 +67,45 @@ TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
     EXPECT_LE(cl.snap.playerState.commandTime, cl.serverTime);
     EXPECT_EQ(cl.snap.playerState.origin, PROBE_SPAWN_POINT);
 }
+
+TEST(RealPeers, AGamestateLostAfterADownloadIsSentAgain)
+{
+    testEngine_t engine;
+    clientRig_t client(engine, "+set cl_allowDownload 1 +set rate 90000");
+    const probeRoot_t root;
+    root.putFile("basevk/pak0.pk3", loadFile(engine.root() / "basevk/pak0.pk3"));
+    root.putFile("basevk/zone.pk3", packWriter_t().add("maps/probe.bsp", writeMap(probeMap())).build());
+    program_t program(root,
+                      root.arguments({{"sv_allowDownload", "1"}, {"sv_noReferencedPaks", "0"}, {"probe_trace", "1"}}));
+    ASSERT_TRUE(program.logs("game: Init")) << program.log() << program.errors();
+
+    // From when the client has the pack until half a second after the server has heard so, all that the server sends
+    // is lost, and with it the new gamestate.
+    testPeer_t relay("10.0.0.2:27960");
+    loopbackSocket_t socket;
+    bool fetched = false;
+    std::optional<std::chrono::steady_clock::time_point> told;
+    int lost = 0;
+    client.run("connect 10.0.0.2");
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (cls.state != CONN_ACTIVE && std::chrono::steady_clock::now() < deadline) {
+        while (const auto packet = relay.receive())
+            socket.send(*packet, root.port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fetched = fetched || std::string_view(conn.cmdTexts[conn.cmdQueued]) == "donedl";
+        if (fetched && !told && program.log().find(": donedl\n") != std::string::npos)
+            told = std::chrono::steady_clock::now();
+        while (const auto packet = socket.receive(0)) {
+            if (fetched && (!told || std::chrono::steady_clock::now() < *told + std::chrono::milliseconds(500)))
+                lost++;
+            else
+                relay.send(*packet);
+        }
+        client.frames(1, 20);
+    }
+    EXPECT_GT(lost, 0);
+    EXPECT_EQ(cls.state, CONN_ACTIVE) << program.log();
+    const std::string log = program.log();
+    EXPECT_THAT(log.substr(std::min(log.find(": donedl\n"), log.size())),
+                testing::HasSubstr("dropped gamestate, resending"));
+}

@@ -2,6 +2,7 @@
 #include "core/vec3.h"
 #include "tests/system/desktop.h"
 #include "tests/system/recording.h"
+#include "tests/system/sample_root.h"
 
 #include <gmock/gmock.h>
 
@@ -15,14 +16,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-
-struct sampleRoot_t : gameRoot_t {
-    sampleRoot_t()
-    {
-        std::filesystem::remove(path() / "basevk/default.cfg");
-        putFile("basevk/pak0.pk3", loadFile(BUILD_DIRECTORY "/sample/basevk/pak0.pk3"));
-    }
-};
 
 struct position_t {
     int x, y, z, items;

@@ -83,6 +83,9 @@ void CL_FinishLevelLoad()
     if (std::exchange(conn.packsFetched, false)) {
         FS_RestartForGame(conn.packFeed);
         CL_QueueReliableCommand("donedl");
+        // Until the new gamestate comes the client runs no level, as when it connected. Should that gamestate be
+        // lost, the server sees an outdated level in the packets that follow, and sends it again.
+        cl.levelId = 0;
         return;
     }
 
