@@ -212,16 +212,16 @@ TEST_F(Cinematic, TexturesGoWholeUnlessTheCardIsTooSmall)
 
 namespace {
 
-// A shader that shows a video, through the real renderer on the recording GL layer.
-struct VideoTexture : clientTest_t {
+// A shader that shows a video, through the real renderer on the recording GL layer, with or without its thread.
+struct VideoTexture : clientTest_t, testing::WithParamInterface<const char*> {
     void SetUp() override
     {
         recordGL();
         roqWriter_t film;
         film.info(32, 16).chunk(ROQ_MONO, 0x1000, bytes_t(2000, 1)).flatFrame(50).flatFrame(60);
-        start("", packWriter_t()
-                      .add("video/film.roq", film.bytes)
-                      .add("scripts/film.shader", "film\n{\n{\nvideoMap film.roq\n}\n}\n"));
+        start(GetParam(), packWriter_t()
+                              .add("video/film.roq", film.bytes)
+                              .add("scripts/film.shader", "film\n{\n{\nvideoMap film.roq\n}\n}\n"));
         shader = rendererApi.RE_RegisterShaderMipmapped("film");
     }
 
@@ -257,9 +257,12 @@ struct VideoTexture : clientTest_t {
 
 } // namespace
 
-TEST_F(VideoTexture, FollowsTheClockInSilenceAndLoops)
+INSTANTIATE_TEST_SUITE_P(Threads, VideoTexture, testing::Values("", "+set r_smp 1"));
+
+TEST_P(VideoTexture, FollowsTheClockInSilenceAndLoops)
 {
     ASSERT_NE(shader, 0);
+    ASSERT_EQ(glDriverConfig.renderThreadActive, *GetParam() != 0);
     std::vector<int> greens;
     for (const int msec : {0, 34, 34, 34, 34, 34})
         greens.push_back(drawnGreen(msec));
@@ -271,4 +274,5 @@ TEST_F(VideoTexture, FollowsTheClockInSilenceAndLoops)
     // The same file played by itself is heard.
     engine.run("cinematic film.roq 2");
     EXPECT_THAT(heard(10), Not(IsEmpty()));
+    EXPECT_EQ(glCallsWithoutContext, 0);
 }
