@@ -3,6 +3,7 @@
 #include "filesystem/filesystem.h"
 #include "sound/sound.h"
 #include "tests/client/desk.h"
+#include "tests/support/scripted/gl_recorder.h"
 #include "tests/support/scripted/speaker.h"
 #include "tools/video/roq_writer.h"
 
@@ -207,4 +208,71 @@ TEST_F(Cinematic, TexturesGoWholeUnlessTheCardIsTooSmall)
         EXPECT_EQ(lastPicture.green(252, 0), corner) << height;
         EXPECT_EQ(lastPicture.green(254, 0), 0) << height;
     }
+}
+
+namespace {
+
+// A shader that shows a video, through the real renderer on the recording GL layer, with or without its thread.
+struct VideoTexture : clientTest_t, testing::WithParamInterface<const char*> {
+    void SetUp() override
+    {
+        recordGL();
+        roqWriter_t film;
+        film.info(32, 16).chunk(ROQ_MONO, 0x1000, bytes_t(2000, 1)).flatFrame(50).flatFrame(60);
+        start(GetParam(), packWriter_t()
+                              .add("video/film.roq", film.bytes)
+                              .add("scripts/film.shader", "film\n{\n{\nvideoMap film.roq\n}\n}\n"));
+        shader = rendererApi.RE_RegisterShaderMipmapped("film");
+    }
+
+    // The green of the texture that the picture was drawn with.
+    int drawnGreen(int msec)
+    {
+        scripted.now += msec;
+        rendererApi.RE_BeginFrame(STEREO_CENTER);
+        rendererApi.RE_DrawStretchedPic(0, 0, 64, 64, 0, 0, 1, 1, shader);
+        recordedGL.forget();
+        rendererApi.RE_FinishFrame(nullptr, nullptr);
+        const auto drawn = std::ranges::find(recordedGL.draws, GLenum{GL_TRIANGLES}, &recordedDraw_t::mode);
+        if (drawn == recordedGL.draws.end())
+            return -1;
+        const auto texture = recordedGL.textures.find(drawn->texture());
+        return texture != recordedGL.textures.end() && texture->second.width == 32 ? texture->second.texels.at(0)[1]
+                                                                                   : 0;
+    }
+
+    std::vector<int16_t> heard(int frames)
+    {
+        std::vector<int16_t> samples;
+        for (int frame = 0; frame < frames; frame++) {
+            client->frames(1, 10);
+            std::ranges::copy(speaker.play(220), std::back_inserter(samples));
+        }
+        std::erase(samples, 0);
+        return samples;
+    }
+
+    rhandle_t shader = 0;
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Threads, VideoTexture, testing::Values("", "+set r_smp 1"));
+
+TEST_P(VideoTexture, FollowsTheClockInSilenceAndLoops)
+{
+    ASSERT_NE(shader, 0);
+    ASSERT_EQ(glDriverConfig.renderThreadActive, *GetParam() != 0);
+    std::vector<int> greens;
+    for (const int msec : {0, 34, 34, 34, 34, 34})
+        greens.push_back(drawnGreen(msec));
+    // Nothing before the first frame. At the end the last frame stays while the file starts again, and its first
+    // chunk sets the clock going anew.
+    EXPECT_THAT(greens, ElementsAre(0, 50, 60, 60, 60, 50));
+    EXPECT_THAT(heard(10), IsEmpty());
+
+    // The same file played by itself is heard.
+    engine.run("cinematic film.roq 2");
+    EXPECT_THAT(heard(10), Not(IsEmpty()));
+    EXPECT_EQ(glCallsWithoutContext, 0);
 }

@@ -13,6 +13,9 @@ using draws_t = std::vector<recordedDraw_t>;
 
 class backEndTest_t : public rendererTest_t {
 protected:
+    // Whatever the test, GL is called only by the thread that holds the context.
+    void TearDown() override { EXPECT_EQ(glCallsWithoutContext, 0); }
+
     // Before the start. The body is what stands between a script's outer braces, with ';' for a line break.
     void define(const std::string& name, std::string body);
     void putImage(const std::string& name, rgbaBytes_t color = {255, 255, 255, 255});

@@ -2,6 +2,8 @@
 #include "tests/renderer/backend_fixture.h"
 #include "tools/map/map_writer.h"
 
+#include <thread>
+
 using testing::IsEmpty;
 
 namespace {
@@ -106,11 +108,21 @@ TEST_F(Screenshots, OneThatStillWaitsAtShutdownIsTakenAtOnceAndTheUnfinishedFram
     EXPECT_TRUE(exists("screenshots/last.tga"));
 }
 
-TEST_F(Screenshots, ALevelShotAveragesTwelveSamplesAPixel)
+// Also when the back end has its own thread, and has just been given a frame.
+class LevelShot : public Screenshots, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Threads, LevelShot, testing::Values("", "+set r_smp 1"));
+
+TEST_P(LevelShot, AveragesTwelveSamplesAPixel)
 {
     engine.putFile("maps/yard.bsp", writeMap({.world = {.brushes = roomBrushes({{0, 0, 0}, {64, 64, 64}})}}));
-    startAt(254, 192);
+    startAt(254, 192, GetParam());
+    ASSERT_EQ(re().config.renderThreadActive, *GetParam() != 0);
     re()->RE_LoadWorldMap("maps/yard.bsp");
+    scriptedDisplay.onSwap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }; // a slow back end
+    re()->RE_BeginFrame(STEREO_CENTER);
+    re()->RE_DrawStretchedPic(0, 0, 1, 1, 0, 0, 1, 1, 0);
+    re()->RE_FinishFrame(nullptr, nullptr);
     EXPECT_EQ(engine.run("screenshot levelshot"), "Wrote levelshots/yard.tga\n");
 
     const auto file = bytesOf("levelshots/yard.tga");

@@ -1,5 +1,7 @@
 // The sample game, played in the finished program. The figures come from sample/content/courtyard.cpp and sounds.cpp.
 #include "core/vec3.h"
+#include "tests/support/loopback_socket.h"
+#include "tests/support/scripted/network.h"
 #include "tests/system/desktop.h"
 #include "tests/system/recording.h"
 #include "tests/system/sample_root.h"
@@ -204,4 +206,78 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     program_t replaying(root, {"+set", "journal", "2"}, desktop.environment(sound.environment()));
     ASSERT_EQ(replaying.exitCode(), 0) << replaying.log();
     EXPECT_EQ(played(replaying.log()), recorded);
+}
+
+using way_t = std::vector<std::array<int, 4>>;
+
+static way_t wayOf(const program_t& game)
+{
+    way_t way;
+    for (const position_t& at : positionsOf(0, game.log()))
+        way.push_back({at.x, at.y, at.z, at.items});
+    return way;
+}
+
+TEST(SampleJournal, ReplaysAGameOfKeysAndMouseToTheSamePlace)
+{
+    const sampleRoot_t root;
+    root.putFile("basevk/autoexec.cfg", "bind p positions; bind q quit\n");
+
+    way_t played;
+    {
+        const desktop_t desktop;
+        program_t game(root, {"+set", "journal", "1"}, desktop.environment());
+        ASSERT_TRUE(game.logs("Showing the main menu")) << game.log() << game.errors();
+        desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key Return");
+        ASSERT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
+        // Turned a little, forward, a jump, and forward again.
+        desktop.xdotool("key p mousemove_relative -- 60 0 sleep 0.2 key p keydown w sleep 0.4 key space sleep 0.3 "
+                        "keyup w key p mousemove_relative -- -150 0 sleep 0.2 keydown w sleep 0.3 keyup w key p sleep "
+                        "0.2 key q");
+        EXPECT_EQ(game.exitCode(), 0) << game.log();
+        played = wayOf(game);
+    }
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_NE(played[1], played[2]);
+    EXPECT_NE(played[2][1], played[3][1]) << "the mouse turned the way";
+
+    // Nothing is pressed now: the journal holds every key, every motion of the mouse and the clock.
+    const desktop_t desktop;
+    program_t replay(root, {"+set", "journal", "2"}, desktop.environment());
+    EXPECT_EQ(replay.exitCode(), 0) << replay.log() << replay.errors();
+    EXPECT_EQ(wayOf(replay), played) << replay.log();
+}
+
+TEST(SampleJournal, ReplaysTheServersPacketsWithoutTheServer)
+{
+    const sampleRoot_t serverRoot, root;
+    const std::string port = std::to_string(loopbackSocket_t().port());
+    program_t server(serverRoot, {"+set", "dedicated", "1", "+set", "net_port", port, "+set", "rconPassword", "word",
+                                  "+map", "sample"});
+    ASSERT_TRUE(server.logs("Server: sample")) << server.log() << server.errors();
+
+    root.putFile("basevk/autoexec.cfg", "bind p rcon positions; bind q quit\n");
+    // The command line is not in the journal, so the replay is given the same one.
+    const auto arguments = [&](const char* journal) {
+        return words_t{"+set", "journal", journal, "+set", "rconPassword", "word", "+connect", "127.0.0.1:" + port};
+    };
+    way_t played;
+    {
+        const desktop_t desktop;
+        program_t game(root, arguments("1"), desktop.environment());
+        ASSERT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
+        desktop.xdotool("windowactivate --sync " + desktop.engineWindow() +
+                        " key p keydown w sleep 0.4 keyup w sleep 0.2 key p sleep 0.5 key q");
+        EXPECT_EQ(game.exitCode(), 0) << game.log();
+        played = wayOf(game);
+    }
+    ASSERT_EQ(played.size(), 2u) << server.log();
+    EXPECT_NE(played[0], played[1]);
+    loopbackSocket_t().send(oobPacket("rcon word quit"), std::stoi(port));
+    EXPECT_EQ(server.exitCode(), 0) << server.log();
+
+    const desktop_t desktop;
+    program_t replay(root, arguments("2"), desktop.environment());
+    EXPECT_EQ(replay.exitCode(), 0) << replay.log() << replay.errors();
+    EXPECT_EQ(wayOf(replay), played) << replay.log();
 }

@@ -2,6 +2,7 @@
 
 #include "core/cvar.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -90,12 +91,21 @@ struct renderThread_t {
 
 // Never destroyed: a test may end while the thread still waits on it.
 static renderThread_t& renderThread = *new renderThread_t;
+// Read by every GL call, on either thread, so kept apart from the lock.
+static std::atomic<std::thread::id> renderThreadId;
+static std::atomic<bool> listHanded;
+
+bool scriptedThreadHoldsContext()
+{
+    return (std::this_thread::get_id() == renderThreadId.load()) == listHanded.load();
+}
 
 bool GLimp_StartRenderThread(void (*backEndLoop)())
 {
     if (!scriptedDisplay.threadsAvailable)
         return false;
     renderThread.thread = std::thread(backEndLoop);
+    renderThreadId = renderThread.thread.get_id();
     return true;
 }
 
@@ -103,6 +113,7 @@ void* GLimp_RenderThreadWait()
 {
     std::unique_lock held(renderThread.lock);
     renderThread.idle = true;
+    listHanded = false;
     renderThread.changed.notify_all();
     renderThread.changed.wait(held, [] { return !renderThread.idle; });
     return renderThread.work;
@@ -121,8 +132,11 @@ void GLimp_HandToRenderer(void* work)
         const std::scoped_lock held(renderThread.lock);
         renderThread.work = work;
         renderThread.idle = false;
+        listHanded = work != nullptr;
     }
     renderThread.changed.notify_all();
-    if (!work)
+    if (!work) {
         renderThread.thread.join();
+        renderThreadId = std::thread::id();
+    }
 }

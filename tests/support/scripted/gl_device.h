@@ -30,3 +30,6 @@ struct scriptedDisplay_t {
 };
 
 inline scriptedDisplay_t scriptedDisplay;
+
+// Whether the calling thread holds the context now: the render thread while it has a list, any other while it has none.
+bool scriptedThreadHoldsContext();

@@ -18,6 +18,10 @@ struct hook_t<Pointer, Result(VKGL_CALL*)(Arguments...)> {
 
     static Result VKGL_CALL call(Arguments... arguments)
     {
+        if (!scriptedThreadHoldsContext()) {
+            glCallsWithoutContext++;
+            return idle(arguments...);
+        }
         recordedGL.calls.push_back(name);
         return behaviour ? behaviour(arguments...) : idle(arguments...);
     }

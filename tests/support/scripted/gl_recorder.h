@@ -5,6 +5,7 @@
 #include "renderer/gl_device.h"
 #include "renderer/scene_types.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -97,6 +98,9 @@ struct recordedGL_t {
 
 // Read it only while the render thread is idle.
 inline recordedGL_t recordedGL;
+
+// Calls made by a thread that did not hold the context at the time. Never forgotten.
+inline std::atomic<int> glCallsWithoutContext;
 
 // Before the renderer starts. Each window that opens afterwards gets a fresh context.
 void recordGL();
