@@ -1,3 +1,4 @@
+#include "filesystem/md4.h"
 #include "sound/state.h"
 #include "tests/sound/fixture.h"
 #include "tests/sound/reference_mixer.h"
@@ -77,6 +78,12 @@ TEST_F(Mixer, EqualsAPlainMixerOnAScene)
     }
     expected.resize(heard.size());
     EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard));
+    // The reference shows that the samples are right; this number only records them, so that every build agrees.
+    std::vector<uint8_t> bytes;
+    for (const int16_t sample : heard)
+        bytes.insert(bytes.end(),
+                     {static_cast<uint8_t>(sample), static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8)});
+    EXPECT_EQ(MD4_FoldedChecksum(bytes), -1681554552);
 
     // Opening a file allocates, so this frame's track is one that does not loop yet.
     putFile("long.wav", writeWav(samples_t(100000), {.channels = 2}));
