@@ -7,13 +7,26 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <regex>
 #include <thread>
+
+// As the probe game prints what it shows a player at a frame.
+static std::string shownLine(const clSnap_t& snapshot)
+{
+    uint32_t entities = 0;
+    for (int index = 0; index < snapshot.entityCount; index++)
+        entities = probeDigest(entities, cl.entityRing[snapshot.firstEntity + index]);
+    return std::to_string(snapshot.serverTime) + " " + std::to_string(snapshot.playerState.clientNum) + " " +
+           std::to_string(entities) + " " + std::to_string(probeDigest(0, snapshot.playerState));
+}
 
 TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
 {
     testEngine_t engine;
-    clientRig_t client(engine, "+set cl_allowDownload 1 +set rate 90000 +set cg_trace " +
-                                   std::to_string(TRACE_SERVER_COMMANDS));
+    clientRig_t client(engine,
+                       "+set cl_allowDownload 1 +set rate 90000 +set cl_shownet 2 +set showpackets 1 +set cg_trace " +
+                           std::to_string(TRACE_SERVER_COMMANDS));
 
     // The server's map is in a pack that the client lacks.
     const probeRoot_t root;
@@ -24,12 +37,14 @@ TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
                                             {"sv_noReferencedPaks", "0"},
                                             {"sv_floodProtect", "0"},
                                             {"probe_filler", "15"},
+                                            {"probe_shown", "1"},
                                             {"probe_trace", "1"}}));
     ASSERT_TRUE(program.logs("game: Init")) << program.log() << program.errors();
 
     testPeer_t relay("10.0.0.2:27960");
     loopbackSocket_t socket;
     std::string printed;
+    std::map<int32_t, std::string> shown; // by server time, from the snapshots that the client took
     const auto playUntil = [&](const std::function<bool()>& condition) {
         constexpr int FRAME_MSEC = 20;
         const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
@@ -40,6 +55,8 @@ TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
             while (const auto packet = socket.receive(0))
                 relay.send(*packet);
             printed += client.frames(1, FRAME_MSEC);
+            if (cls.state == CONN_ACTIVE && !(cl.snap.flags & SNAPSHOT_NOT_ACTIVE))
+                shown[cl.snap.serverTime] = shownLine(cl.snap);
         }
         return condition();
     };
@@ -51,7 +68,22 @@ TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
     EXPECT_EQ(loadFile(engine.root() / "basevk/zone.pk3"), maps);
     EXPECT_THAT(cl.levelState.text(PROBE_FIRST_FILLER_STRING + 14), testing::StartsWith("10141015"));
 
+    // A gamestate came in pieces: the message that held it ended in a fragment that did not begin it.
+    const std::regex lastFragment(R"(recv +\d+ : s=\d+ fragment=[1-9]\d*,\d+\n-+\n)"
+                                  R"(( *\d+:svc_serverCommand\n)* *\d+:svc_gamestate\n)");
+    EXPECT_TRUE(std::regex_search(printed, lastFragment)) << printed;
+
     scriptedNetwork.loss = scriptedNetwork.duplication = scriptedNetwork.reordering = 0.2f;
+
+    // A config string set during play, in pieces.
+    std::string longText;
+    for (int number = 1000; longText.size() < 2500; number++)
+        longText += std::to_string(number);
+    engine.run("cmd probe_long 2500");
+    ASSERT_TRUE(playUntil([&] { return cl.levelState.text(PROBE_LONG_STRING) == longText; })) << printed;
+    EXPECT_THAT(linesAfter("cgame: cs ", printed),
+                testing::Contains(std::to_string(PROBE_LONG_STRING) + " " + longText));
+
     std::vector<std::string> chat;
     for (int line = 0; line < 20; line++) {
         engine.run("cmd say " + std::to_string(line) + "%");
@@ -66,6 +98,15 @@ TEST(RealPeers, FetchAPackPlayPureAndLoseNoCommand)
     ASSERT_TRUE(playUntil([&] { return cl.snap.playerState.commandTime > now; })) << printed;
     EXPECT_LE(cl.snap.playerState.commandTime, cl.serverTime);
     EXPECT_EQ(cl.snap.playerState.origin, PROBE_SPAWN_POINT);
+
+    // Each snapshot held what the game had at that frame.
+    ASSERT_GT(shown.size(), 10u);
+    ASSERT_TRUE(program.logs("game: Shown " + std::to_string(shown.rbegin()->first) + " ")) << program.log();
+    std::map<int32_t, std::string> frames;
+    for (const std::string& line : linesAfter("game: Shown ", program.log()))
+        frames[std::stoi(line)] = line;
+    for (const auto& [time, line] : shown)
+        EXPECT_EQ(frames[time], line);
 }
 
 TEST(RealPeers, AGamestateLostAfterADownloadIsSentAgain)

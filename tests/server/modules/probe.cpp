@@ -1,7 +1,10 @@
 // A game module for the server's tests: it prints its entry calls, passes chat on, counts moves, and makes any system
 // call on command. The cvar probe_filler gives it that many config strings of 100 characters, and as many entities.
 // With probe_bots it sets the bot library up, and never shuts it down; at 2 the library also loads the map. With
-// probe_chatter a bot joins the first player and answers chat. It refuses a userinfo that holds "refuse".
+// probe_chatter a bot joins the first player and answers chat. It refuses a userinfo that holds "refuse". With
+// probe_shown it keeps the time of the first filler entity at the level time, and prints at each frame, for each player
+// in the world, digests of what its snapshot will show. The client command "probe_long N" sets a config string of N
+// characters: the numbers from 1000 up, one after another.
 #include "tests/server/modules/probe.h"
 
 #include "botlib/ai/chat_records.h"
@@ -108,6 +111,7 @@ static void loadNavigation()
 static void init()
 {
     memory.tracedEntries = sysCall(GTRAP_CVAR_GET_INT, "probe_trace");
+    memory.showsFrames = sysCall(GTRAP_CVAR_GET_INT, "probe_shown");
     sysCall(GTRAP_SET_ENTITY_ARRAYS, memory.entities, MAX_ENTITIES, sizeof(sharedGameEntity_t), memory.clients,
             sizeof(probeClient_t));
 
@@ -188,11 +192,55 @@ static void think(int slot)
     place(slot, client.player.origin);
 }
 
+// A snapshot holds every entity in view but the player's own, and all are in view in the probe's map.
+static void showFrame(int levelTime)
+{
+    memory.entities[MAX_CLIENTS].state.time = levelTime;
+    for (int slot = 0; slot < MAX_CLIENTS; slot++) {
+        if (!memory.entities[slot].link.linked)
+            continue;
+        uint32_t entities = 0;
+        for (int number = 0; number < MAX_ENTITIES; number++) {
+            if (number == slot || !memory.entities[number].link.linked)
+                continue;
+            netEntityState_t state = memory.entities[number].state;
+            state.entityNumber = number; // as the server fills it in
+            entities = probeDigest(entities, state);
+        }
+        line_t line;
+        line << "game: Shown " << levelTime << " " << slot << " " << entities << " "
+             << probeDigest(0, memory.clients[slot].player) << "\n";
+        sysCall(GTRAP_PRINT_TEXT, line.text);
+    }
+}
+
+static void setLongString()
+{
+    char word[16];
+    sysCall(GTRAP_ARG_STRING, 1, word, sizeof word);
+    int length = 0;
+    for (const char* digit = word; *digit >= '0' && *digit <= '9' && length < BIG_STRING_CHARS; digit++)
+        length = length * 10 + *digit - '0';
+
+    static char text[BIG_STRING_CHARS];
+    length = length < BIG_STRING_CHARS - 1 ? length : BIG_STRING_CHARS - 1;
+    int used = 0;
+    for (int number = 1000; used < length; number++) {
+        for (int place = 1000; place && used < length; place /= 10)
+            text[used++] = static_cast<char>('0' + number / place % 10);
+    }
+    text[used] = '\0';
+    sysCall(GTRAP_CONFIGSTRING_SET, PROBE_LONG_STRING, text);
+}
+
 static void runClientCommand(int slot)
 {
     memory.clients[slot].commandCount++;
-    if (const line_t line = commandLine(); contains(line.text, "say "))
+    const line_t line = commandLine();
+    if (contains(line.text, "say "))
         sysCall(GTRAP_CLIENT_COMMAND_TEXT, -1, (line_t() << "chat " << slot << " " << line.text + 4).text);
+    else if (contains(line.text, "probe_long "))
+        setLongString();
 }
 
 static bool runConsoleCommand()
@@ -220,6 +268,10 @@ word_t moduleMain(int command, const int (&arguments)[MODULE_ARGUMENTS])
     case GAMEENTRY_ClientDisconnect: sysCall(GTRAP_ENTITY_UNLINK, &memory.entities[slot]); break;
     case GAMEENTRY_ClientCommand: runClientCommand(slot); break;
     case GAMEENTRY_ClientThink: think(slot); break;
+    case GAMEENTRY_RunFrame:
+        if (memory.showsFrames)
+            showFrame(arguments[0]);
+        break;
     case GAMEENTRY_ConsoleCommand: return runConsoleCommand();
     case GAMEENTRY_BotFrame:
         if (chatter.chat)
