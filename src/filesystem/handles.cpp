@@ -177,6 +177,8 @@ zipResult_t FS_RewindEntry(fsOpenFile_t& file)
     return Zip_OpenEntry(*file.archive, file.entry);
 }
 
+// A pack entry is only read forward from its start, so a seek rewinds and skips. Further than one skip buffer is a
+// fatal error, in the words the engine has always given it; the engine's own readers never ask for it.
 static int seekInPack(fsOpenFile_t& file, int offset)
 {
     if (offset < 0 || offset > MAX_PACK_SEEK)

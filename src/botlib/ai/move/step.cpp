@@ -44,7 +44,8 @@ constexpr travelKind_t TRAVEL_KINDS[] = {
     {TT_FUNCBOB, BotGoBobbing, BotAfterBobbing, 10},
 };
 
-// Null, with a report, for a type that a navigation file made up.
+// Every travel type that a link can be made of has its row above. A navigation file from elsewhere may still hold
+// another number: such a link is given no handler and reported in the library's own words, and the bot passes it over.
 static const travelKind_t* travelKindOf(const aas_reachlink_t& link, botPrintLevel_t level, const char* prefix = "")
 {
     const travelKind_t* kind = std::ranges::find(TRAVEL_KINDS, link.type(), &travelKind_t::type);
