@@ -158,12 +158,23 @@ static void traceBySectors(benchmark::State& state)
 }
 BENCHMARK(traceBySectors);
 
+static float worldFraction(const sweep_t& sweep)
+{
+    return CM_TraceBox(sweep.start, sweep.end, sweep.box, WORLD_HANDLE, sweep.contentMask, false).fraction;
+}
+
+// What both kinds of trace do before they look at entities.
+static void traceWorldOnly(benchmark::State& state)
+{
+    measureQueries(state, worldFraction);
+}
+BENCHMARK(traceWorldOnly);
+
 // It too clips only against the entities whose bounds are in reach.
 static void traceByScan(benchmark::State& state)
 {
     measureQueries(state, [](const sweep_t& sweep) {
-        float fraction =
-            CM_TraceBox(sweep.start, sweep.end, sweep.box, WORLD_HANDLE, sweep.contentMask, false).fraction;
+        float fraction = worldFraction(sweep);
         for (const int number : std::span(numbers, static_cast<size_t>(scanEntities(reachOf(sweep), numbers))))
             fraction = std::min(fraction, SV_ClipToEntity(sweep, number).fraction);
         return fraction;
@@ -222,5 +233,8 @@ void reportGoals()
                  secondsOf("slowFrameAllInView/64") / FRAME_SECONDS);
     reportAtLeast("area list against a linear scan", secondsOf("listByScan") / secondsOf("listBySectors"), 5);
     reportAtLeast("trace against a linear scan", secondsOf("traceByScan") / secondsOf("traceBySectors"), 5);
+    reportFigure("the same without the world trace that both make",
+                 (secondsOf("traceByScan") - secondsOf("traceWorldOnly")) /
+                     (secondsOf("traceBySectors") - secondsOf("traceWorldOnly")));
     reportIdleProgram();
 }

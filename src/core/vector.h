@@ -113,11 +113,12 @@ constexpr bounds_t Bounds_Widened(const bounds_t& bounds, float margin)
     return {bounds.mins - growth, bounds.maxs + growth};
 }
 
-// Boxes that only touch count as overlapping.
+// Boxes that only touch count as overlapping. All six tests are made, without a branch between them: which one decides
+// is as good as random, and a mispredicted branch costs more than the tests.
 constexpr bool Bounds_Overlap(const bounds_t& a, const bounds_t& b)
 {
-    return !(a.mins.x > b.maxs.x || a.mins.y > b.maxs.y || a.mins.z > b.maxs.z || a.maxs.x < b.mins.x ||
-             a.maxs.y < b.mins.y || a.maxs.z < b.mins.z);
+    return !((a.mins.x > b.maxs.x) | (a.mins.y > b.maxs.y) | (a.mins.z > b.maxs.z) | (a.maxs.x < b.mins.x) |
+             (a.maxs.y < b.mins.y) | (a.maxs.z < b.mins.z));
 }
 
 // Of the sphere about the origin that holds the box.

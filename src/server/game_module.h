@@ -32,11 +32,6 @@ inline sharedGameEntity_t* SV_GameEntityForNum(int number)
     return reinterpret_cast<sharedGameEntity_t*>(svMap.gameEntities + number * svMap.gameEntitySize);
 }
 
-inline sharedGameEntity_t* SV_GameEntityForServerEntity(const serverEntity_t& record)
-{
-    return SV_GameEntityForNum(static_cast<int>(&record - svMap.entities));
-}
-
 // Null until the module has declared its arrays.
 netPlayerState_t* SV_GameClientForNum(int slot);
 

@@ -45,7 +45,6 @@ struct worldSectorNode_t;
 // The server's own half of an entity.
 struct serverEntity_t {
     worldSectorNode_t* sector; // null unless linked
-    serverEntity_t* nextInSector;
     int area, area2;
     int clusterCount;
     int lastCluster; // when it touches more clusters than are recorded, or else 0

@@ -10,18 +10,27 @@ constexpr int SECTOR_DEPTH = 4;
 constexpr int MAX_SECTOR_NODES = 64;
 constexpr int LEAF_AXIS = -1;
 constexpr int MAX_TOUCHED_LEAVES = 128;
+constexpr int16_t END_OF_LIST = -1;
 
 struct worldSectorNode_t {
     int axis;
     float split;
-    worldSectorNode_t* children[2]; // above the split, below it
-    serverEntity_t* entities;       // newest first
+    worldSectorNode_t* children[2];    // above the split, below it
+    int16_t firstEntity = END_OF_LIST; // newest first
 };
 
+// The lists are chained through one small array of entity numbers, so that a walk stays in the nearest cache and only
+// the boxes it tests come from the module's memory.
 static struct {
     worldSectorNode_t nodes[MAX_SECTOR_NODES]; // the root comes first
     int used;
+    int16_t nextInSector[MAX_ENTITIES];
 } sectors;
+
+static int16_t numberOf(const serverEntity_t& record)
+{
+    return static_cast<int16_t>(&record - svMap.entities);
+}
 
 static worldSectorNode_t* SV_BuildSectorNode(int depth, const bounds_t& bounds)
 {
@@ -58,7 +67,8 @@ void SV_PrintSectorCounts()
 {
     for (int index = 0; index < MAX_SECTOR_NODES; index++) {
         int count = 0;
-        for (const serverEntity_t* entity = sectors.nodes[index].entities; entity; entity = entity->nextInSector)
+        for (int number = sectors.nodes[index].firstEntity; number != END_OF_LIST;
+             number = sectors.nextInSector[number])
             count++;
         Com_Print("sector %i: %i entities\n", index, count);
     }
@@ -76,7 +86,7 @@ static void addToSector(serverEntity_t& record, const bounds_t& box)
             break;
     }
     record.sector = node;
-    record.nextInSector = std::exchange(node->entities, &record);
+    sectors.nextInSector[numberOf(record)] = std::exchange(node->firstEntity, numberOf(record));
 }
 
 void SV_UnlinkEntity(sharedGameEntity_t& entity)
@@ -87,9 +97,10 @@ void SV_UnlinkEntity(sharedGameEntity_t& entity)
     if (!node)
         return;
 
-    for (serverEntity_t** place = &node->entities; *place; place = &(*place)->nextInSector) {
-        if (*place == &record) {
-            *place = record.nextInSector;
+    const int16_t number = numberOf(record);
+    for (int16_t* place = &node->firstEntity; *place != END_OF_LIST; place = &sectors.nextInSector[*place]) {
+        if (*place == number) {
+            *place = sectors.nextInSector[number];
             return;
         }
     }
@@ -221,13 +232,13 @@ struct areaQuery_t {
 // False when the list is full.
 static bool collectEntities(const worldSectorNode_t& node, areaQuery_t& query)
 {
-    for (const serverEntity_t* record = node.entities; record; record = record->nextInSector) {
-        const sharedGameEntity_t* entity = SV_GameEntityForServerEntity(*record);
+    for (int number = node.firstEntity; number != END_OF_LIST; number = sectors.nextInSector[number]) {
+        const sharedGameEntity_t* entity = SV_GameEntityForNum(number);
         if (!entity || !Bounds_Overlap({entity->link.absMin, entity->link.absMax}, query.box))
             continue;
         if (query.count == query.list.size())
             return false;
-        query.list[query.count++] = static_cast<int32_t>(record - svMap.entities);
+        query.list[query.count++] = number;
     }
 
     if (node.axis == LEAF_AXIS)
