@@ -4,7 +4,6 @@
 #include "core/numeric.h"
 #include "core/poison.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 

@@ -4,8 +4,10 @@
 
 #include "core/event.h"
 #include "core/format.h"
-#include "core/vector.h"
+#include "core/vec3.h"
 #include "core/zone.h"
+
+#include <cmath>
 
 enum consoleLevel_t : int { CONSOLE_HIDDEN, CONSOLE_SHOWN, CONSOLE_MINIMIZED };
 

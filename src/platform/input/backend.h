@@ -3,8 +3,6 @@
 
 #include "platform/globals.h"
 
-#include <optional>
-
 // Keeping the task-switch keys from the system. Each call is harmless when it changes nothing.
 bool Sys_InstallKeyHook();
 void Sys_RemoveKeyHook();

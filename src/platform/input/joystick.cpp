@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 constexpr int MAX_BUTTONS = KEY_JOY32 - KEY_JOY1 + 1;
 
