@@ -19,9 +19,15 @@ std::optional<osPath_t> FS_MakeRootPath(std::string_view root, std::string_view 
 // Creates the directories above a file; false when the path is refused.
 bool FS_CreatePath(const char* osPath);
 
+constexpr bool FS_IsSlash(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// What may part a path on some system.
 constexpr bool FS_IsSeparator(char c)
 {
-    return c == '/' || c == '\\' || c == ':';
+    return FS_IsSlash(c) || c == ':';
 }
 
 bool FS_PathsDiffer(std::string_view a, std::string_view b);
