@@ -115,7 +115,7 @@ void Com_CompleteConsoleLine(editField_t& field)
 
     Cmd_ParseArgs(field.buffer);
     const char* first = Cmd_Arg(0);
-    startCompleting(*first == '\\' || *first == '/' ? first + 1 : first);
+    startCompleting(first + Com_IsCommandMark(*first));
 
     fixedText_t<MAX_EDIT_LINE> command(completion.word);
     VK_strtolower(command.chars);

@@ -10,6 +10,12 @@ struct editField_t {
     char buffer[MAX_EDIT_LINE];
 };
 
+// A console line that begins with one of these is a command, also during a game.
+constexpr bool Com_IsCommandMark(char c)
+{
+    return c == '\\' || c == '/';
+}
+
 // May print the candidates.
 void Com_CompleteConsoleLine(editField_t& field);
 
