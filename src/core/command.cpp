@@ -49,6 +49,18 @@ void Cmd_DeleteCommand(const char* name)
     }
 }
 
+void Cmd_AddCommands(std::span<const cmdEntry_t> entries)
+{
+    for (const auto& [name, handler] : entries)
+        Cmd_AddCommand(name, handler);
+}
+
+void Cmd_DeleteCommands(std::span<const cmdEntry_t> entries)
+{
+    for (const auto& [name, handler] : entries)
+        Cmd_DeleteCommand(name);
+}
+
 void Cmd_ForEachName(const nameVisitor_t& visit)
 {
     for (const command_t* command = commands; command; command = command->next)

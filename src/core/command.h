@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 constexpr int MAX_COMMAND_ARGS = 1024;
 
@@ -24,6 +25,11 @@ void Cmd_Startup();
 // A command without a handler belongs to a module; it is listed only for completion.
 void Cmd_AddCommand(const char* name, cmdHandler_t handler);
 void Cmd_DeleteCommand(const char* name);
+
+// A folder's own commands, added and deleted together.
+using cmdEntry_t = std::pair<const char*, cmdHandler_t>;
+void Cmd_AddCommands(std::span<const cmdEntry_t> entries);
+void Cmd_DeleteCommands(std::span<const cmdEntry_t> entries);
 void Cmd_ForEachName(const nameVisitor_t& visit);
 
 // Runs one line as a command, a cvar or a module's command, or else sends it to the server.

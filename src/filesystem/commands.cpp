@@ -62,7 +62,7 @@ static void FS_TouchFileCmd()
     FS_FOpenFileRead(Cmd_Arg(1), file.out(), false);
 }
 
-constexpr std::pair<const char*, cmdHandler_t> COMMANDS[] = {
+constexpr cmdEntry_t COMMANDS[] = {
     {"path", FS_PathCmd},
     {"dir", FS_DirCmd},
     {"fdir", FS_FdirCmd},
@@ -71,12 +71,10 @@ constexpr std::pair<const char*, cmdHandler_t> COMMANDS[] = {
 
 void FS_AddCommands()
 {
-    for (const auto& [name, handler] : COMMANDS)
-        Cmd_AddCommand(name, handler);
+    Cmd_AddCommands(COMMANDS);
 }
 
 void FS_RemoveCommands()
 {
-    for (const auto& [name, handler] : COMMANDS)
-        Cmd_DeleteCommand(name);
+    Cmd_DeleteCommands(COMMANDS);
 }
