@@ -1,4 +1,5 @@
 // Bakes a map's ambient colour and point lights into its lightmaps, its vertexes and its light grid.
+#include "tools/common/angles.h"
 #include "tools/map/map_build.h"
 
 namespace {
@@ -91,11 +92,6 @@ void lightSurface(mapBuild_t& build, bspSurface_t& surface, const mapMaterial_t&
         u = (static_cast<float>(surface.lightmapX) + 0.5f + u * last) / BSP_LIGHTMAP_SIZE;
         v = (static_cast<float>(surface.lightmapY) + 0.5f + v * last) / BSP_LIGHTMAP_SIZE;
     }
-}
-
-static uint8_t angleByte(float radians)
-{
-    return static_cast<uint8_t>(std::lround(radians * 128 / MATH_PI));
 }
 
 static bspGridPoint_t gridPoint(const mapLighting_t& lighting, const vec3f_t& position)

@@ -1,5 +1,7 @@
 #include "tools/model/model_writer.h"
 
+#include "tools/common/angles.h"
+
 static void setName(std::span<char> field, const std::string& name)
 {
     name.copy(field.data(), field.size());
@@ -62,7 +64,6 @@ md3SurfaceDescription_t boxSurface(const std::string& name, const std::string& s
 
 static md3Vertex_t packVertex(const modelPoint_t& point)
 {
-    const auto angleByte = [](float radians) { return static_cast<uint8_t>(std::lround(radians * 128 / MATH_PI)); };
     const vec3f_t normal = Vec3_Normalized(point.normal);
     md3Vertex_t vertex{.normalPolar = angleByte(std::acos(std::clamp(normal.z, -1.0f, 1.0f))),
                        .normalAzimuth = angleByte(std::atan2(normal.y, normal.x))};
