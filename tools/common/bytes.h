@@ -11,6 +11,13 @@
 
 using bytes_t = std::vector<uint8_t>;
 
+// A count or an offset as the files store it.
+template <typename List>
+int32_t countOf(const List& list)
+{
+    return static_cast<int32_t>(list.size());
+}
+
 inline bytes_t toBytes(std::string_view text)
 {
     return {text.begin(), text.end()};

@@ -42,12 +42,6 @@ void buildLightGrid(mapBuild_t& build);
 // The lightmap number of a surface that is lit by its vertexes.
 constexpr int32_t LIT_BY_VERTEXES = -3;
 
-template <typename Records>
-int32_t countOf(const Records& records)
-{
-    return static_cast<int32_t>(records.size());
-}
-
 template <typename T>
 bspRange_t appendRun(std::vector<T>& lump, const std::vector<T>& run)
 {

@@ -7,12 +7,6 @@ static void setName(std::span<char> field, const std::string& name)
     name.copy(field.data(), field.size());
 }
 
-template <typename List>
-static int32_t countOf(const List& list)
-{
-    return static_cast<int32_t>(list.size());
-}
-
 // Returns the offset at which the records begin.
 template <typename T>
 static int32_t appendAll(bytes_t& out, const std::vector<T>& records)
