@@ -1,5 +1,4 @@
 #include "core/cvar.h"
-#include "core/info.h"
 #include "tests/support/scripted/engine.h"
 
 #include <gmock/gmock.h>

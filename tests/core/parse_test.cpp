@@ -1,6 +1,7 @@
 #include "core/parse.h"
-#include "tests/support/scripted/engine.h"
+#include "tests/support/scripted/platform.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using words_t = std::vector<std::string>;

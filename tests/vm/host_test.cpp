@@ -1,7 +1,6 @@
 // One C++ module in all three modes, as a host sees it.
 #include "core/error.h"
 #include "core/host.h"
-#include "core/text.h"
 #include "tests/support/scripted/engine.h"
 #include "tests/vm/modules/exercise.h"
 #include "vm/shared_calls.h"

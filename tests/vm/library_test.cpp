@@ -1,5 +1,5 @@
 // Where a module's library is looked for, and when the user is asked about it.
-#include "core/common.h"
+#include "core/cvar.h"
 #include "core/text.h"
 #include "platform/services/module_library.h"
 #include "tests/vm/fixture.h"

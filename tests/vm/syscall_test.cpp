@@ -1,5 +1,5 @@
 // The checks between a module's words and a row's parameters.
-#include "core/vector.h"
+#include "core/vec3.h"
 #include "tests/vm/fixture.h"
 #include "vm/shared_calls.h"
 

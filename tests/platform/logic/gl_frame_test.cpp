@@ -1,5 +1,4 @@
 #include "platform/events.h"
-#include "platform/gl/binding.h"
 #include "tests/platform/logic/common.h"
 #include "tests/support/scratch.h"
 

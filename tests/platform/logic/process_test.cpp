@@ -1,4 +1,3 @@
-#include "core/error.h"
 #include "core/host.h"
 #include "platform/console.h"
 #include "platform/input/input.h"

@@ -3,7 +3,6 @@
 #include "core/text.h"
 #include "platform/backend.h"
 #include "platform/game_window.h"
-#include "platform/gl/binding.h"
 #include "sound/device.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "core/host.h"
 #include "core/print.h"
 #include "core/system.h"
-#include "core/text.h"
 #include "filesystem/system.h"
 #include "network/system.h"
 #include "platform/sockets/sockets.h"
