@@ -113,6 +113,12 @@ constexpr bounds_t Bounds_Widened(const bounds_t& bounds, float margin)
     return {bounds.mins - growth, bounds.maxs + growth};
 }
 
+// The origins from which a box that spans mover about its origin would overlap the bounds.
+constexpr bounds_t Bounds_OriginsOverlapping(const bounds_t& bounds, const bounds_t& mover)
+{
+    return {bounds.mins - mover.maxs, bounds.maxs - mover.mins};
+}
+
 // Boxes that only touch count as overlapping. All six tests are made, without a branch between them: which one decides
 // is as good as random, and a mispredicted branch costs more than the tests.
 constexpr bool Bounds_Overlap(const bounds_t& a, const bounds_t& b)

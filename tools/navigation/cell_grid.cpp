@@ -15,12 +15,6 @@ struct volume_t {
 
 } // namespace
 
-// The origins from which the player's box would overlap the bounds.
-static bounds_t grown(const bounds_t& bounds, const bounds_t& player)
-{
-    return {bounds.mins - player.maxs, bounds.maxs - player.mins};
-}
-
 static void addBrushVolumes(std::vector<volume_t>& volumes, const mapBrush_t& brush)
 {
     static constexpr std::pair<int, int> MARKS[] = {{CONTENTS_WATER, ACONT_WATER},
@@ -30,8 +24,8 @@ static void addBrushVolumes(std::vector<volume_t>& volumes, const mapBrush_t& br
                                                     {CONTENTS_DO_NOT_ENTER, ACONT_DONOTENTER}};
     if (brush.material.contents & (CONTENTS_SOLID | CONTENTS_PLAYER_CLIP)) {
         const bool isLadder = brush.material.surfaceFlags & SURFACE_LADDER;
-        volumes.push_back({grown(brush.bounds, PRESENCE_BOX_NORMAL), PRES_NORMAL, 0, isLadder});
-        volumes.push_back({grown(brush.bounds, PRESENCE_BOX_CROUCH), PRES_NORMAL | PRES_CROUCH});
+        volumes.push_back({Bounds_OriginsOverlapping(brush.bounds, PRESENCE_BOX_NORMAL), PRES_NORMAL, 0, isLadder});
+        volumes.push_back({Bounds_OriginsOverlapping(brush.bounds, PRESENCE_BOX_CROUCH), PRES_NORMAL | PRES_CROUCH});
     }
     for (const auto& [brushContents, areaContents] : MARKS) {
         if (brush.material.contents & brushContents)
@@ -66,7 +60,8 @@ static std::vector<volume_t> volumesOf(const mapDescription_t& map)
     for (const mapEntity_t& entity : map.entities) {
         if (const int contents = triggerContents(map, entity)) {
             for (const mapBrush_t& brush : map.models.at(std::stoul(entity.at("model").substr(1)) - 1).brushes)
-                volumes.push_back({.bounds = grown(brush.bounds, PRESENCE_BOX_CROUCH), .contents = contents});
+                volumes.push_back(
+                    {.bounds = Bounds_OriginsOverlapping(brush.bounds, PRESENCE_BOX_CROUCH), .contents = contents});
         }
     }
     return volumes;
