@@ -4,6 +4,17 @@
 #include <span>
 #include <string_view>
 
+constexpr bool COM_IsSlash(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// What parts a path on one system or another.
+constexpr bool COM_IsPathSeparator(char c)
+{
+    return COM_IsSlash(c) || c == ':';
+}
+
 // What follows the last '/'.
 const char* COM_FileNamePart(const char* path);
 

@@ -1,6 +1,7 @@
 #include "core/pattern.h"
 
 #include "core/limits.h"
+#include "core/path.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -82,8 +83,7 @@ bool Com_MatchPattern(std::string_view pattern, std::string_view name, bool case
 static fixedText_t<MAX_VKPATH> withPlainSeparators(std::string_view path)
 {
     fixedText_t<MAX_VKPATH> plain(path);
-    std::ranges::replace_if(
-        plain.chars, [](char c) { return c == ':' || c == '\\'; }, '/');
+    std::ranges::replace_if(plain.chars, COM_IsPathSeparator, '/');
     return plain;
 }
 

@@ -27,7 +27,7 @@ static void FS_FdirCmd()
     nameList_t names = FS_CollectFiles("", "", Cmd_Arg(1));
     FS_SortFileList(names);
     for (std::string& name : names) {
-        std::ranges::replace_if(name, FS_IsSeparator, '/');
+        std::ranges::replace_if(name, COM_IsPathSeparator, '/');
         Com_Print("%s\n", name.c_str());
     }
     Com_Print("%d files listed\n", static_cast<int>(names.size()));

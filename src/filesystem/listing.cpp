@@ -65,16 +65,16 @@ private:
 static void collectFromPack(const fsPack_t& pack, std::string_view directory, std::string_view extension,
                             nameCollector_t& found)
 {
-    if (!directory.empty() && FS_IsSlash(directory.back()))
+    if (!directory.empty() && COM_IsSlash(directory.back()))
         directory.remove_suffix(1);
-    const auto deepest = std::ranges::count_if(directory, FS_IsSlash) + MAX_LISTING_DEPTH;
+    const auto deepest = std::ranges::count_if(directory, COM_IsSlash) + MAX_LISTING_DEPTH;
     const size_t nameStart = directory.empty() ? 0 : directory.size() + 1;
 
     for (int i = 0; i < pack.entryCount; ++i) {
         const std::string_view name = pack.entries[i].name;
-        const bool inside = directory.empty() || (name.size() >= nameStart && FS_IsSlash(name[directory.size()]) &&
+        const bool inside = directory.empty() || (name.size() >= nameStart && COM_IsSlash(name[directory.size()]) &&
                                                   !FS_PathsDiffer(name.substr(0, directory.size()), directory));
-        if (inside && VK_EndsWithNoCase(name, extension) && std::ranges::count_if(name, FS_IsSlash) <= deepest)
+        if (inside && VK_EndsWithNoCase(name, extension) && std::ranges::count_if(name, COM_IsSlash) <= deepest)
             found.add(name.substr(nameStart));
     }
 }

@@ -43,7 +43,7 @@ static void requireName(const char* gamePath)
 
 static const char* skipLeadingSeparator(const char* gamePath)
 {
-    return gamePath + FS_IsSlash(*gamePath);
+    return gamePath + COM_IsSlash(*gamePath);
 }
 
 static const fsPackEntry_t* findAllowedEntry(const fsPack_t& pack, const packQuery_t& query)

@@ -10,7 +10,7 @@ constexpr std::string_view IGNORED_ENDINGS = ". ";
 
 static char folded(char c)
 {
-    return FS_IsSeparator(c) ? '/' : VK_tolower(c);
+    return COM_IsPathSeparator(c) ? '/' : VK_tolower(c);
 }
 
 static std::optional<osPath_t> joinUnderRoot(std::string_view root, std::initializer_list<std::string_view> parts)
@@ -25,7 +25,7 @@ static std::optional<osPath_t> joinUnderRoot(std::string_view root, std::initial
     char* end = path.chars + root.size();
     for (const std::string_view part : parts) {
         *end++ = SYS_PATH_SEPARATOR;
-        end = std::replace_copy_if(part.begin(), part.end(), end, FS_IsSeparator, SYS_PATH_SEPARATOR);
+        end = std::replace_copy_if(part.begin(), part.end(), end, COM_IsPathSeparator, SYS_PATH_SEPARATOR);
     }
     Sys_MatchDiskCase(path.chars, root.size());
     return path;
@@ -98,7 +98,7 @@ std::string FS_CanonicalPath(std::string_view path)
 {
     std::string canonical;
     while (!path.empty()) {
-        const auto length = static_cast<size_t>(std::ranges::find_if(path, FS_IsSeparator) - path.begin());
+        const auto length = static_cast<size_t>(std::ranges::find_if(path, COM_IsPathSeparator) - path.begin());
         std::string_view part = path.substr(0, length);
         part = part.substr(0, part.find_last_not_of(IGNORED_ENDINGS) + 1);
         if (!part.empty() && !canonical.empty())
@@ -128,7 +128,7 @@ static bool isDeviceName(std::string_view name)
 
 bool FS_IsPlainName(std::string_view name)
 {
-    const auto forbidden = [](char c) { return FS_IsSeparator(c) || static_cast<uint8_t>(c) < ' '; };
+    const auto forbidden = [](char c) { return COM_IsPathSeparator(c) || static_cast<uint8_t>(c) < ' '; };
     return !name.empty() && name.size() < MAX_OSPATH && !FS_IsEscapingPath(name) &&
            std::ranges::none_of(name, forbidden) && IGNORED_ENDINGS.find(name.back()) == name.npos &&
            !isDeviceName(name);

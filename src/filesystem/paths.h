@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/limits.h"
+#include "core/path.h"
 #include "core/text.h"
 
 #include <optional>
@@ -18,17 +19,6 @@ std::optional<osPath_t> FS_MakeRootPath(std::string_view root, std::string_view 
 
 // Creates the directories above a file; false when the path is refused.
 bool FS_CreatePath(const char* osPath);
-
-constexpr bool FS_IsSlash(char c)
-{
-    return c == '/' || c == '\\';
-}
-
-// What may part a path on some system.
-constexpr bool FS_IsSeparator(char c)
-{
-    return FS_IsSlash(c) || c == ':';
-}
 
 bool FS_PathsDiffer(std::string_view a, std::string_view b);
 int FS_PathCompare(std::string_view a, std::string_view b); // -1, 0 or 1
