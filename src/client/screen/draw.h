@@ -10,7 +10,7 @@ constexpr int VIRTUAL_WIDTH = 640, VIRTUAL_HEIGHT = 480;
 constexpr int SMALL_CHAR_WIDTH = 8, SMALL_CHAR_HEIGHT = 16;
 constexpr int BIG_CHAR_SIZE = 16;
 
-struct screenRect_t {
+struct drawRect_t {
     float x, y, width, height;
 };
 
@@ -35,15 +35,15 @@ void SCR_SetColor(const drawColor_t& color);
 void SCR_ResetColor();
 
 // From the virtual screen to pixels.
-screenRect_t SCR_AdjustFrom640(const screenRect_t& rect);
+drawRect_t SCR_AdjustFrom640(const drawRect_t& rect);
 
 // In pixels and the current colour.
-void SCR_FillPixels(const screenRect_t& rect);
+void SCR_FillPixels(const drawRect_t& rect);
 void SCR_DrawSmallChar(int x, int y, char character);
 
 // On the virtual screen.
-void SCR_FillRect(const screenRect_t& rect, const drawColor_t& color);
-void SCR_DrawPic(const screenRect_t& rect, rhandle_t shader);
+void SCR_FillRect(const drawRect_t& rect, const drawColor_t& color);
+void SCR_DrawPic(const drawRect_t& rect, rhandle_t shader);
 
 // On the virtual screen, with a shadow. Forcing the colour skips the colour codes.
 void SCR_DrawStringExt(int x, int y, float size, const char* text, const drawColor_t& color, bool forceColor);
