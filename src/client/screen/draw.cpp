@@ -72,13 +72,12 @@ static void drawColoredText(const char* text, const drawColor_t& color, bool for
 {
     SCR_SetColor(color);
     for (; *text; text++) {
-        const bool escaped = !noColorEscape && *text == COLOR_ESCAPE && text[1];
-        text += escaped;
-        if (!escaped || *text == COLOR_ESCAPE) {
+        const std::optional<uint8_t> chosen = noColorEscape ? std::nullopt : SCR_TakeColorEscape(text);
+        if (!chosen) {
             draw(*text);
         } else if (!forceColor) {
-            const drawColor_t& chosen = COLOR_TABLE[SCR_ColorIndex(*text)];
-            SCR_SetColor({chosen[0], chosen[1], chosen[2], color[3]});
+            const drawColor_t& shade = COLOR_TABLE[*chosen];
+            SCR_SetColor({shade[0], shade[1], shade[2], color[3]});
         }
     }
     SCR_ResetColor();

@@ -2,9 +2,11 @@
 // characters are placed in pixels, so that they stay sharp. Only while the renderer is up.
 #pragma once
 
+#include "core/text.h"
 #include "renderer/scene_types.h"
 
 #include <array>
+#include <optional>
 
 constexpr int VIRTUAL_WIDTH = 640, VIRTUAL_HEIGHT = 480;
 constexpr int SMALL_CHAR_WIDTH = 8, SMALL_CHAR_HEIGHT = 16;
@@ -29,6 +31,17 @@ constexpr uint8_t COLOR_INDEX_WHITE = 7;
 constexpr uint8_t SCR_ColorIndex(char code)
 {
     return static_cast<uint8_t>((code & 15) % 10);
+}
+
+// Steps over an escape and gives the colour it chooses. Nothing when the character at the cursor then is to be shown:
+// a doubled escape stands for one escape character, and one at the end of the text for itself.
+constexpr std::optional<uint8_t> SCR_TakeColorEscape(const char*& text)
+{
+    if (text[0] != COLOR_ESCAPE || text[1] == '\0')
+        return std::nullopt;
+    if (*++text == COLOR_ESCAPE)
+        return std::nullopt;
+    return SCR_ColorIndex(*text);
 }
 
 void SCR_SetColor(const drawColor_t& color);
