@@ -172,6 +172,14 @@ TEST_F(World, AreaListsWalkTheTreeInOrderAndStartEmptyOnEachMap)
     EXPECT_EQ(countOf(counts, " 0 entities\n"), 64u) << counts;
     EXPECT_EQ(printedBy([&] { server->place(72, {900, 400, 100}); }), "");
     EXPECT_THAT(listIn(wholeMap), ElementsAre(72));
+
+    // Emptied under a linked entity, the lists take it back once.
+    SV_ResetWorldSectors();
+    EXPECT_EQ(printedBy([&] {
+                  server->place(72, {900, 400, 100});
+              }),
+              "WARNING: SV_UnlinkEntity: not found in worldSector\n");
+    EXPECT_THAT(listIn(wholeMap), ElementsAre(72));
 }
 
 TEST_F(World, PointsSeeEachOtherThroughClustersAndOpenPortals)
