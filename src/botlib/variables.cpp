@@ -1,6 +1,5 @@
 #include "botlib/variables.h"
 
-#include "botlib/services.h"
 #include "core/text.h"
 
 #include <forward_list>

@@ -29,6 +29,7 @@ namespace {
 struct recordHeader_t {
     int32_t sequence, length;
 };
+static_assert(sizeof(recordHeader_t) == 8);
 
 using demoName_t = fixedText_t<MAX_VKPATH>;
 using demoPath_t = fixedText_t<MAX_OSPATH>;

@@ -5,6 +5,7 @@
 #include "client/connection_state.h"
 #include "client/key_codes.h"
 #include "client/modules/records.h"
+#include "core/numeric.h"
 #include "filesystem/handle.h"
 #include "network/channel.h"
 #include "network/protocol.h"
@@ -144,6 +145,12 @@ struct clientConnection_t {
 inline clientStatic_t cls;
 inline clientLevel_t cl;
 inline clientConnection_t conn;
+
+// The client's clock wraps; a time taken from it is compared through this.
+inline int32_t CL_MsecSince(int32_t time)
+{
+    return Math_WrapSub(cls.clientTime, time);
+}
 
 // Every slot is null before the client starts, after it shuts down, and for a moment during vid_restart.
 inline rendererExports_t rendererApi;

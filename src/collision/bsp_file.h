@@ -4,6 +4,7 @@
 
 #include "core/byte_reader.h"
 #include "core/limits.h"
+#include "core/plane.h"
 #include "core/vector.h"
 
 #include <cstddef>
@@ -76,6 +77,14 @@ struct bspPlane_t {
     float dist;
 };
 static_assert(sizeof(bspPlane_t) == 16);
+
+// With the type and sign bits that the box and trace tests need.
+constexpr clipPlane_t BSP_ClipPlane(const bspPlane_t& stored)
+{
+    clipPlane_t plane{stored.normal, stored.dist, Plane_TypeForNormal(stored.normal)};
+    Plane_SetSignBits(plane);
+    return plane;
+}
 
 struct bspNode_t {
     int32_t planeNum;

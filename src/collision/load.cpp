@@ -32,17 +32,10 @@ static auto convertToHunk(const Records& stored, Convert convert = {}, size_t sp
     return records;
 }
 
-static clipPlane_t classifyPlane(const bspPlane_t& stored)
-{
-    clipPlane_t plane{stored.normal, stored.dist, Plane_TypeForNormal(stored.normal)};
-    Plane_SetSignBits(plane);
-    return plane;
-}
-
 static void loadTree(collisionMap_t& map, const bspFile_t& file)
 {
     map.nodes = convertToHunk(file.nodes, [&](const bspNode_t& node) {
-        return cmNode_t{classifyPlane(file.planes[node.planeNum]), {node.children[0], node.children[1]}};
+        return cmNode_t{BSP_ClipPlane(file.planes[node.planeNum]), {node.children[0], node.children[1]}};
     });
     map.leafs = convertToHunk(file.leafs, [](const bspLeaf_t& leaf) {
         return cmLeaf_t{leaf.cluster, leaf.area, leaf.leafBrushes, leaf.leafSurfaces};
@@ -56,7 +49,7 @@ static void loadTree(collisionMap_t& map, const bspFile_t& file)
 static void loadBrushes(collisionMap_t& map, const bspFile_t& file)
 {
     const auto sides = convertToHunk(file.brushSides, [&](const bspBrushSide_t& side) {
-        return cmBrushSide_t{classifyPlane(file.planes[side.planeNum]), file.shaders[side.shaderNum].surfaceFlags};
+        return cmBrushSide_t{BSP_ClipPlane(file.planes[side.planeNum]), file.shaders[side.shaderNum].surfaceFlags};
     });
     const auto convert = [&](const bspBrush_t& brush) {
         return cmBrush_t{.contents = file.shaders[brush.shaderNum].contentFlags,

@@ -11,6 +11,7 @@ constexpr int MAX_SECTOR_NODES = 64;
 constexpr int LEAF_AXIS = -1;
 constexpr int MAX_TOUCHED_LEAVES = 128;
 constexpr int16_t END_OF_LIST = -1;
+static_assert(MAX_ENTITIES - 1 <= INT16_MAX, "the lists hold entity numbers in 16 bits");
 
 struct worldSectorNode_t {
     int axis;

@@ -1,7 +1,6 @@
 #include "client/connection/server_message.h"
 #include "client/modules/cgame_feed.h"
 #include "client/server_time.h"
-#include "network/delta.h"
 #include "tests/client/fixture.h"
 #include "tests/server/test_server.h"
 #include "tests/support/test_message.h"

@@ -146,6 +146,42 @@ TEST_F(World, LinkingPacksTheSolidAndWidensTheBounds)
     EXPECT_THAT(list, ElementsAre(71, 70));
 }
 
+TEST_F(World, AreaListsWalkTheTreeInOrderAndStartEmptyOnEachMap)
+{
+    const auto listIn = [](const bounds_t& box) {
+        std::vector<int32_t> list(MAX_ENTITIES);
+        list.resize(static_cast<size_t>(SV_AreaEntities(box, list)));
+        return list;
+    };
+    const bounds_t wholeMap = {{-999, -999, 0}, {999, 999, 999}};
+
+    // A node's own list comes before its children, the side above the split before the side below.
+    server->place(71, {0, 100, 100});
+    server->place(72, {900, 400, 100});
+    server->place(73, {-900, -400, 100});
+    server->place(74, {0, -100, 100});
+    EXPECT_THAT(listIn(wholeMap), ElementsAre(74, 71, 72, 73));
+
+    // 72 reaches to x 909: a box that only touches it finds it.
+    const std::pair<float, std::vector<int32_t>> edges[] = {{909, {72}}, {909.0625f, {}}};
+    for (const auto& [low, listed] : edges)
+        EXPECT_EQ(listIn({{low, 300, 0}, {950, 500, 200}}), listed) << low;
+
+    server->run("map probe");
+    const std::string counts = engine.run("sectorlist");
+    EXPECT_EQ(countOf(counts, " 0 entities\n"), 64u) << counts;
+    EXPECT_EQ(printedBy([&] { server->place(72, {900, 400, 100}); }), "");
+    EXPECT_THAT(listIn(wholeMap), ElementsAre(72));
+
+    // Emptied under a linked entity, the lists take it back once.
+    SV_ResetWorldSectors();
+    EXPECT_EQ(printedBy([&] {
+                  server->place(72, {900, 400, 100});
+              }),
+              "WARNING: SV_UnlinkEntity: not found in worldSector\n");
+    EXPECT_THAT(listIn(wholeMap), ElementsAre(72));
+}
+
 TEST_F(World, PointsSeeEachOtherThroughClustersAndOpenPortals)
 {
     const vec3f_t inWall = {-400, -400, 32};

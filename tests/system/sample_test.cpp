@@ -266,8 +266,9 @@ TEST(SampleJournal, ReplaysTheServersPacketsWithoutTheServer)
         const desktop_t desktop;
         program_t game(root, arguments("1"), desktop.environment());
         ASSERT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
+        // The server answers one rcon in half a second, so the second waits well beyond that for a slow start.
         desktop.xdotool("windowactivate --sync " + desktop.engineWindow() +
-                        " key p keydown w sleep 0.4 keyup w sleep 0.2 key p sleep 0.5 key q");
+                        " key p keydown w sleep 0.4 keyup w sleep 1.2 key p sleep 0.5 key q");
         EXPECT_EQ(game.exitCode(), 0) << game.log();
         played = wayOf(game);
     }

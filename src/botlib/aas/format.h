@@ -67,7 +67,6 @@ constexpr int TT_BFGJUMP = 13;
 constexpr int TT_GRAPPLEHOOK = 14;
 constexpr int TT_JUMPPAD = 18;
 constexpr int TT_FUNCBOB = 19;
-constexpr int MAX_TRAVEL_TYPES = 32;
 
 constexpr int TT_TYPEMASK = 0xFFFFFF;
 constexpr int TT_NOTTEAM1 = 0x1000000; // the team bits are stored, but routing does not enforce them

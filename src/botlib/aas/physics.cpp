@@ -132,7 +132,7 @@ float AAS_BfgJumpUpSpeed(const vec3f_t& origin)
     return AAS_WeaponJumpUpSpeed(origin, WEAPON_JUMP_SPLASH);
 }
 
-static float fallTime(float height)
+float AAS_FallTime(float height)
 {
     return std::sqrt(height / (0.5f * aasphysics.phys_gravity));
 }
@@ -145,7 +145,7 @@ static float fallHeight(float time)
 bool AAS_JumpHorizontalSpeed(float upSpeed, const vec3f_t& start, const vec3f_t& end, float& speed)
 {
     const float fall = start.z + AAS_JumpApexHeight(upSpeed) - end.z;
-    const float time = fall >= 0 ? upSpeed / aasphysics.phys_gravity + fallTime(fall) : 0;
+    const float time = fall >= 0 ? upSpeed / aasphysics.phys_gravity + AAS_FallTime(fall) : 0;
     const float needed = time != 0 ? AAS_LevelDistance(start, end) / time : INFINITY;
     const bool isPossible = needed <= aasphysics.phys_maxvelocity;
     speed = isPossible ? needed : aasphysics.phys_maxvelocity;
@@ -173,7 +173,7 @@ int AAS_SafeFallHeight()
 
 float AAS_FallImpact(float height)
 {
-    const float speed = fallTime(std::abs(height)) * aasphysics.phys_gravity;
+    const float speed = AAS_FallTime(std::abs(height)) * aasphysics.phys_gravity;
     return speed * speed * 0.0001f;
 }
 
@@ -184,7 +184,7 @@ float AAS_JumpApexHeight(float upSpeed)
 
 float AAS_JumpReachDistance(float upSpeed)
 {
-    return (fallTime(aasphysics.rs_maxjumpfallheight) + upSpeed / aasphysics.phys_gravity) *
+    return (AAS_FallTime(aasphysics.rs_maxjumpfallheight) + upSpeed / aasphysics.phys_gravity) *
            aasphysics.phys_maxvelocity;
 }
 

@@ -44,6 +44,9 @@ vec3f_t AAS_JumpRunUpStart(const aas_reachlink_t& link);
 int AAS_SafeFallHeight();
 float AAS_FallImpact(float height);
 
+// Seconds to fall the height from rest; not a number for a negative height.
+float AAS_FallTime(float height);
+
 float AAS_JumpApexHeight(float upSpeed);
 float AAS_JumpReachDistance(float upSpeed); // at full speed, down to the deepest landing allowed
 uint16_t AAS_BarrierJumpTime();

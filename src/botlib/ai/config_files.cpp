@@ -86,10 +86,8 @@ std::optional<bot_itemconfig_t> BotReadItemFile(std::string_view fileName)
     if (!reader)
         return std::nullopt;
     std::vector<iteminfo_t> items;
-    while (reader.next()) {
-        if (!readItem(reader, items, limit))
-            return std::nullopt;
-    }
+    if (!reader.readEach([&] { return readItem(reader, items, limit); }))
+        return std::nullopt;
     if (items.empty())
         BotLibPrint(BOTPRINT_WARNING, "no item info loaded\n");
     BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", name.c_str());
@@ -146,10 +144,8 @@ std::optional<bot_weaponconfig_t> BotReadWeaponFile(std::string_view fileName)
     botFileReader_t reader(file.name.c_str());
     if (!reader)
         return std::nullopt;
-    while (reader.next()) {
-        if (!readDefinition(reader, file))
-            return std::nullopt;
-    }
+    if (!reader.readEach([&] { return readDefinition(reader, file); }))
+        return std::nullopt;
     for (auto& [number, weapon] : file.weapons) {
         if (!attachProjectile(weapon, file))
             return std::nullopt;

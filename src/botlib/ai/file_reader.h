@@ -18,6 +18,17 @@ public:
     scriptToken_t token;
 
     bool next() { return Src_ReadToken(*file, token); }
+
+    // Hands each token up to the end of the file to the reader of an item; false as soon as one fails.
+    template <typename ReadItem>
+    bool readEach(ReadItem&& readItem)
+    {
+        while (next()) {
+            if (!readItem())
+                return false;
+        }
+        return true;
+    }
     bool expectAny() { return Src_ExpectAny(*file, token); }
     bool expect(const char* text) { return Src_ExpectText(*file, text); }
     bool expect(tokenType_t type, int subtype = 0) { return Src_ExpectType(*file, type, subtype, token); }

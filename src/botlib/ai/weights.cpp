@@ -1,6 +1,7 @@
 // Evaluating and breeding the trees.
 #include "botlib/ai/weights.h"
 
+#include "botlib/ai/chance.h"
 #include "botlib/services.h"
 #include "core/random.h"
 
@@ -45,7 +46,7 @@ static void changeBalances(fuzzySwitch_t& cases, Change change)
 
 static void mutate(fuzzyNode_t& node)
 {
-    const float direction = (com_random.nextFraction() - 0.5f) * 2;
+    const float direction = BotRandomSpread();
     const float reach = com_random.nextFraction() < LEAP_CHANCE ? 1 : 0.5f;
     node.weight += reach * direction * (node.maximum - node.minimum);
     if (node.minimum > node.weight)

@@ -35,7 +35,7 @@ static pingSlot_t* freeSlot()
 
 static int32_t waitedMsec(const pingSlot_t& slot)
 {
-    return Math_WrapSub(cls.clientTime, slot.startTime);
+    return CL_MsecSince(slot.startTime);
 }
 
 static void applyInfo(serverListEntry_t& entry, const char* info)

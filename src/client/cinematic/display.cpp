@@ -59,7 +59,7 @@ void CIN_Draw(int handle)
         return;
 
     const auto [x, y, width, height] = video->rect;
-    const screenRect_t area = SCR_AdjustFrom640(
+    const drawRect_t area = SCR_AdjustFrom640(
         {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
     const picture_t picture = pictureOf(*video);
     rendererApi.Draw_StretchRaw(Math_FloatToInt(area.x), Math_FloatToInt(area.y), Math_FloatToInt(area.width),

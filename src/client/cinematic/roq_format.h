@@ -45,6 +45,7 @@ static_assert(sizeof(roqCell_t) == 6);
 struct roqQuad_t {
     uint8_t cells[4];
 };
+static_assert(sizeof(roqQuad_t) == 4);
 
 // For blocks of 8 by 8 and of 4 by 4.
 enum roqBlockCode_t : uint8_t {

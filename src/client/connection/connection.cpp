@@ -33,11 +33,6 @@ constexpr int32_t BELIEVABLE_SILENCE_MSEC = 3000;
 // One long frame makes the server look silent, so it takes more than this many in a row.
 constexpr int TOLERATED_LATE_FRAMES = 5;
 
-static int32_t msecSince(int32_t time)
-{
-    return Math_WrapSub(cls.clientTime, time);
-}
-
 // Whatever was last sent at this time is due again.
 static int32_t longAgo()
 {
@@ -176,7 +171,7 @@ static void sendConnectRequest()
 void CL_CheckForResend()
 {
     const bool requesting = cls.state == CONN_CHALLENGING || cls.state == CONN_CONNECTING;
-    if (!requesting || msecSince(conn.lastRequestTime) < RESEND_MSEC)
+    if (!requesting || CL_MsecSince(conn.lastRequestTime) < RESEND_MSEC)
         return;
     conn.lastRequestTime = cls.clientTime;
     conn.requestCount++;
@@ -220,7 +215,7 @@ void CL_HandleServerDisconnect(const netAddress_t& from)
 {
     constexpr char REASON[] = "Server disconnected for unknown reason\n";
     if (!CL_HasOpenChannel() || !NET_CompareAdr(from, conn.channel.peerAddress) ||
-        msecSince(conn.lastReceiveTime) < BELIEVABLE_SILENCE_MSEC)
+        CL_MsecSince(conn.lastReceiveTime) < BELIEVABLE_SILENCE_MSEC)
         return;
     Com_Print("%s", REASON);
     Cvar_SetForced("com_errorMessage", REASON);
@@ -231,7 +226,7 @@ void CL_WatchTimeout()
 {
     const bool paused = cl_paused->integer && sv_paused->integer;
     const bool watched = !paused && cls.state >= CONN_CONNECTED && cls.state != CONN_CINEMATIC;
-    if (!watched || msecSince(conn.lastReceiveTime) <= clientCvars.timeout->value * 1000.0) {
+    if (!watched || CL_MsecSince(conn.lastReceiveTime) <= clientCvars.timeout->value * 1000.0) {
         cl.lateFrames = 0;
     } else if (++cl.lateFrames > TOLERATED_LATE_FRAMES) {
         Com_Print("\nServer connection timed out.\n");

@@ -106,7 +106,7 @@ static int32_t measurePing(int32_t commandTime)
     for (int age = 1; age <= SENT_PACKET_RING_SIZE; age++) {
         const sentPacket_t& packet = cl.sentPackets[Math_WrapSub(conn.channel.outSequence, age)];
         if (packet.cmdTime <= commandTime)
-            return Math_WrapSub(cls.clientTime, packet.clientTime);
+            return CL_MsecSince(packet.clientTime);
     }
     return UNKNOWN_PING;
 }

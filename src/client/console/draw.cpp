@@ -110,7 +110,7 @@ static bool moduleHasKeys()
 static bool isFresh(consoleLine_t line)
 {
     const int32_t time = con.timeOf(line);
-    return time != 0 && static_cast<float>(Math_WrapSub(cls.clientTime, time)) <= conPanel.notifyTime->value * 1000;
+    return time != 0 && static_cast<float>(CL_MsecSince(time)) <= conPanel.notifyTime->value * 1000;
 }
 
 static void Con_DrawNotify()

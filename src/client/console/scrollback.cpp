@@ -83,11 +83,9 @@ static void addCharacters(const char* text, bool skipNotify)
     uint8_t color = COLOR_INDEX_WHITE;
     bool raw = false, inWord = false;
     for (; *text; text++) {
-        if (!raw && *text == COLOR_ESCAPE && text[1]) {
-            if (*++text != COLOR_ESCAPE) {
-                color = SCR_ColorIndex(*text);
-                continue;
-            }
+        if (const std::optional<uint8_t> chosen = raw ? std::nullopt : SCR_TakeColorEscape(text)) {
+            color = *chosen;
+            continue;
         }
 
         if (!std::exchange(inWord, !VK_isblank(*text)) && wordNeedsNewLine(text))

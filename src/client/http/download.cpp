@@ -20,6 +20,8 @@ constexpr long MAX_REDIRECTS = 20;
 // The longest that a blocking transfer leaves the keys and the screen alone.
 constexpr int BLOCKING_STEP_MSEC = 15;
 
+downloadCvars_t dlCvars;
+
 static bool libraryReady;
 static char userAgent[MAX_STRING_CHARS];
 

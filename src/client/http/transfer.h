@@ -34,7 +34,10 @@ struct downloadCvars_t {
     cvarRecord_t *verbose, *source, *showProgress, *showMotd, *useBaseGame;
 };
 
-inline downloadCvars_t dlCvars;
+// Defined once, in download.cpp: as an inline variable, the 32-bit Windows compiler gave the copy in the file that
+// fills it a larger size and alignment than the copies in the files that only read it, and the linker keeps any one of
+// them.
+extern downloadCvars_t dlCvars;
 
 // Only the first counts.
 PRINTF_LIKE(1) void DL_Fail(const char* format, ...);

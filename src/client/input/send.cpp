@@ -118,7 +118,7 @@ static bool CL_PacketDue()
     if (!hasServer())
         return false;
 
-    const int32_t elapsed = Math_WrapSub(cls.clientTime, conn.lastSendTime);
+    const int32_t elapsed = CL_MsecSince(conn.lastSendTime);
     if (conn.dlTempPath[0] ? elapsed < DOWNLOAD_PACKET_MSEC : cls.state < CONN_PRIMED && elapsed < IDLE_PACKET_MSEC)
         return false;
 

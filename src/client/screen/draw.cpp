@@ -16,7 +16,7 @@ void SCR_ResetColor()
     rendererApi.RE_SetDrawColor(nullptr);
 }
 
-screenRect_t SCR_AdjustFrom640(const screenRect_t& rect)
+drawRect_t SCR_AdjustFrom640(const drawRect_t& rect)
 {
     const float xScale = static_cast<float>(cls.glInfo.screenWidth) / VIRTUAL_WIDTH;
     const float yScale = static_cast<float>(cls.glInfo.screenHeight) / VIRTUAL_HEIGHT;
@@ -24,29 +24,29 @@ screenRect_t SCR_AdjustFrom640(const screenRect_t& rect)
 }
 
 // The texture's square of that size from s and t.
-static void drawPixels(const screenRect_t& rect, float s, float t, float size, rhandle_t shader)
+static void drawPixels(const drawRect_t& rect, float s, float t, float size, rhandle_t shader)
 {
     rendererApi.RE_DrawStretchedPic(rect.x, rect.y, rect.width, rect.height, s, t, s + size, t + size, shader);
 }
 
-void SCR_FillPixels(const screenRect_t& rect)
+void SCR_FillPixels(const drawRect_t& rect)
 {
     drawPixels(rect, 0, 0, 0, cls.whiteShader);
 }
 
-void SCR_FillRect(const screenRect_t& rect, const drawColor_t& color)
+void SCR_FillRect(const drawRect_t& rect, const drawColor_t& color)
 {
     SCR_SetColor(color);
     SCR_FillPixels(SCR_AdjustFrom640(rect));
     SCR_ResetColor();
 }
 
-void SCR_DrawPic(const screenRect_t& rect, rhandle_t shader)
+void SCR_DrawPic(const drawRect_t& rect, rhandle_t shader)
 {
     drawPixels(SCR_AdjustFrom640(rect), 0, 0, 1, shader);
 }
 
-static void drawGlyph(const screenRect_t& rect, char character)
+static void drawGlyph(const drawRect_t& rect, char character)
 {
     constexpr float CELL = 1.0f / GLYPH_GRID;
     const int code = static_cast<uint8_t>(character);
@@ -72,13 +72,12 @@ static void drawColoredText(const char* text, const drawColor_t& color, bool for
 {
     SCR_SetColor(color);
     for (; *text; text++) {
-        const bool escaped = !noColorEscape && *text == COLOR_ESCAPE && text[1];
-        text += escaped;
-        if (!escaped || *text == COLOR_ESCAPE) {
+        const std::optional<uint8_t> chosen = noColorEscape ? std::nullopt : SCR_TakeColorEscape(text);
+        if (!chosen) {
             draw(*text);
         } else if (!forceColor) {
-            const drawColor_t& chosen = COLOR_TABLE[SCR_ColorIndex(*text)];
-            SCR_SetColor({chosen[0], chosen[1], chosen[2], color[3]});
+            const drawColor_t& shade = COLOR_TABLE[*chosen];
+            SCR_SetColor({shade[0], shade[1], shade[2], color[3]});
         }
     }
     SCR_ResetColor();

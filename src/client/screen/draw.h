@@ -2,15 +2,17 @@
 // characters are placed in pixels, so that they stay sharp. Only while the renderer is up.
 #pragma once
 
+#include "core/text.h"
 #include "renderer/scene_types.h"
 
 #include <array>
+#include <optional>
 
 constexpr int VIRTUAL_WIDTH = 640, VIRTUAL_HEIGHT = 480;
 constexpr int SMALL_CHAR_WIDTH = 8, SMALL_CHAR_HEIGHT = 16;
 constexpr int BIG_CHAR_SIZE = 16;
 
-struct screenRect_t {
+struct drawRect_t {
     float x, y, width, height;
 };
 
@@ -31,19 +33,30 @@ constexpr uint8_t SCR_ColorIndex(char code)
     return static_cast<uint8_t>((code & 15) % 10);
 }
 
+// Steps over an escape and gives the colour it chooses. Nothing when the character at the cursor then is to be shown:
+// a doubled escape stands for one escape character, and one at the end of the text for itself.
+constexpr std::optional<uint8_t> SCR_TakeColorEscape(const char*& text)
+{
+    if (text[0] != COLOR_ESCAPE || text[1] == '\0')
+        return std::nullopt;
+    if (*++text == COLOR_ESCAPE)
+        return std::nullopt;
+    return SCR_ColorIndex(*text);
+}
+
 void SCR_SetColor(const drawColor_t& color);
 void SCR_ResetColor();
 
 // From the virtual screen to pixels.
-screenRect_t SCR_AdjustFrom640(const screenRect_t& rect);
+drawRect_t SCR_AdjustFrom640(const drawRect_t& rect);
 
 // In pixels and the current colour.
-void SCR_FillPixels(const screenRect_t& rect);
+void SCR_FillPixels(const drawRect_t& rect);
 void SCR_DrawSmallChar(int x, int y, char character);
 
 // On the virtual screen.
-void SCR_FillRect(const screenRect_t& rect, const drawColor_t& color);
-void SCR_DrawPic(const screenRect_t& rect, rhandle_t shader);
+void SCR_FillRect(const drawRect_t& rect, const drawColor_t& color);
+void SCR_DrawPic(const drawRect_t& rect, rhandle_t shader);
 
 // On the virtual screen, with a shadow. Forcing the colour skips the colour codes.
 void SCR_DrawStringExt(int x, int y, float size, const char* text, const drawColor_t& color, bool forceColor);

@@ -5,6 +5,7 @@
 #include "renderer/gl_device.h"
 #include "renderer/imports.h"
 #include "renderer/render_thread.h"
+#include "renderer/resources/image_file.h"
 #include "renderer/resources/world.h"
 #include "renderer/state.h"
 
@@ -21,22 +22,14 @@ static constexpr int SAMPLE_ROWS = 3;
 
 namespace {
 
-// Uncompressed true colour. The pixels follow as blue, green, red, the bottom row first.
-struct tgaHeader_t {
-    uint8_t noColorMap[2] = {};
-    uint8_t imageType = 2;
-    uint8_t unused[9] = {};
-    uint16_t width, height;
-    uint8_t bitsPerPixel = 24;
-    uint8_t descriptor = 0;
-};
-static_assert(sizeof(tgaHeader_t) == 18 && offsetof(tgaHeader_t, width) == 12);
-
 // Temporary memory for rows of pixels without padding, the bottom one first, behind room for a header.
 class shotBuffer_t {
 public:
     shotBuffer_t(int width, int height, int channels)
-        : header{.width = static_cast<uint16_t>(width), .height = static_cast<uint16_t>(height)},
+        : header{.type = TGA_TRUE_COLOR,
+                 .width = static_cast<uint16_t>(width),
+                 .height = static_cast<uint16_t>(height),
+                 .pixelSize = 24},
           size(static_cast<size_t>(width) * height * channels), memory(R_TempArray<uint8_t>(sizeof header + size))
     {
     }

@@ -33,8 +33,7 @@ static lightMask_t keepLights(lightMask_t mask, Test reaches)
 
 static bool lightReachesBox(const vec3f_t& origin, float radius, const bounds_t& box)
 {
-    const vec3f_t reach = {radius, radius, radius};
-    return Bounds_Overlap({origin - reach, origin + reach}, box);
+    return Bounds_Overlap(Bounds_Widened({origin, origin}, radius), box);
 }
 
 static lightMask_t countIfUnlit(lightMask_t mask)

@@ -61,8 +61,7 @@ static std::array<gridEdge_t, 4> edgesOf(const gridSurface_t& grid)
 
 static bool mayTouch(const gridSurface_t& a, const gridSurface_t& b)
 {
-    constexpr vec3f_t MARGIN = {1, 1, 1};
-    return Bounds_Overlap({a.meshBounds.mins - MARGIN, a.meshBounds.maxs + MARGIN}, b.meshBounds);
+    return Bounds_Overlap(Bounds_Widened(a.meshBounds, 1), b.meshBounds);
 }
 
 static std::vector<lodGroup_t> lodGroupsOf(std::span<zoneGrid_t> grids)

@@ -8,17 +8,6 @@
 
 namespace {
 
-enum tgaType_t : uint8_t { TGA_TRUE_COLOR = 2, TGA_GREY = 3, TGA_RUN_LENGTH = 10 };
-
-struct tgaHeader_t {
-    uint8_t idLength, colorMapType;
-    tgaType_t type;
-    uint8_t unused[9];
-    uint16_t width, height;
-    uint8_t pixelSize, attributes;
-};
-static_assert(sizeof(tgaHeader_t) == 18 && offsetof(tgaHeader_t, width) == 12);
-
 struct pcxHeader_t {
     uint8_t manufacturer, version, encoding, bitsPerPixel;
     uint16_t xmin, ymin, xmax, ymax;

@@ -6,6 +6,19 @@
 
 constexpr size_t TEXEL_BYTES = 4;
 
+enum tgaType_t : uint8_t { TGA_TRUE_COLOR = 2, TGA_GREY = 3, TGA_RUN_LENGTH = 10 };
+
+// Read for textures and written for screenshots. True colour is stored as blue, green, red and perhaps alpha, the
+// bottom row first unless the attributes say otherwise.
+struct tgaHeader_t {
+    uint8_t idLength, colorMapType;
+    tgaType_t type;
+    uint8_t unused[9];
+    uint16_t width, height;
+    uint8_t pixelSize, attributes;
+};
+static_assert(sizeof(tgaHeader_t) == 18 && offsetof(tgaHeader_t, width) == 12);
+
 // Rows of R, G, B, A bytes, the top row first.
 struct decodedImage_t {
     rendererZone_t<uint8_t> pixels;

@@ -211,7 +211,7 @@ void RE_LoadWorldMap(const char* path)
 
     R_LoadLightmaps(file);
     world.planes = R_HunkArray<clipPlane_t>(file.planes.size());
-    std::ranges::transform(file.planes, world.planes.begin(), R_ClassifyPlane);
+    std::ranges::transform(file.planes, world.planes.begin(), BSP_ClipPlane);
     R_LoadFogs(world, file);
     R_LoadSurfaces(world, file);
     R_LoadNodesAndLeafs(world, file);

@@ -15,10 +15,3 @@ void R_LoadSurfaces(worldData_t& world, const bspFile_t& file);
 
 // After the models, and the keys that give the grid's size.
 void R_LoadLightGrid(worldData_t& world, const bspFile_t& file);
-
-constexpr clipPlane_t R_ClassifyPlane(const bspPlane_t& stored)
-{
-    clipPlane_t plane{stored.normal, stored.dist, Plane_TypeForNormal(stored.normal)};
-    Plane_SetSignBits(plane);
-    return plane;
-}

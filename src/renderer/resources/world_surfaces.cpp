@@ -57,7 +57,7 @@ static void R_ParseFace(const bspFile_t& file, const bspSurface_t& stored, world
     face.points = points;
     face.indexes = R_HunkCopy(trianglesWithin(stored.indexes.of(file.indexes), MAX_FACE_POINTS));
     const vec3f_t& normal = stored.lightmapVectors[2];
-    face.plane = R_ClassifyPlane({normal, points.empty() ? 0 : Vec3_Dot(points.front().position, normal)});
+    face.plane = BSP_ClipPlane({normal, points.empty() ? 0 : Vec3_Dot(points.front().position, normal)});
     surface.data = &face;
 }
 

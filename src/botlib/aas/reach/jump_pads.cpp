@@ -4,6 +4,7 @@
 
 #include "botlib/aas/map.h"
 #include "botlib/aas/measures.h"
+#include "botlib/aas/physics.h"
 #include "botlib/aas/prediction.h"
 #include "botlib/aas/reach/entity_tools.h"
 #include "botlib/aas/reach/finder_tools.h"
@@ -43,7 +44,7 @@ std::optional<aas_padlaunch_t> AAS_JumpPadLaunch(int entity)
 
     // The target is the top of the arc.
     vec3f_t velocity = AAS_MapEntityOrigin(target) - center;
-    const float time = std::sqrt(velocity.z / (0.5f * aasphysics.phys_gravity));
+    const float time = AAS_FallTime(velocity.z);
     if (!(time > 0)) {
         BotLibPrint(BOTPRINT_MESSAGE, "trigger_push without time\n");
         return std::nullopt;

@@ -5,7 +5,6 @@
 #include "botlib/crc.h"
 #include "botlib/file.h"
 #include "core/byte_reader.h"
-#include "core/text.h"
 
 constexpr std::array<char, 4> ROUTECACHE_IDENT = {'M', 'E', 'R', 'C'};
 constexpr int32_t ROUTECACHE_VERSION = 2;

@@ -62,10 +62,8 @@ static botPtr_t<initialChats_t> BotLoadInitialChats(const char* fileName, const 
     if (!reader)
         return nullptr;
     botPtr_t<initialChats_t> set;
-    while (reader.next()) {
-        if (!readChat(reader, chatName, set))
-            return nullptr;
-    }
+    if (!reader.readEach([&] { return readChat(reader, chatName, set); }))
+        return nullptr;
     if (!set) {
         BotLibPrint(BOTPRINT_ERROR, "couldn't find chat %s in %s\n", chatName, fileName);
         return nullptr;

@@ -98,10 +98,8 @@ void BotLoadMatchTemplates(const char* fileName)
     if (!reader)
         return;
     matchTemplates_t patterns;
-    while (reader.next()) {
-        if (!readBlock(reader, patterns))
-            return;
-    }
+    if (!reader.readEach([&] { return readBlock(reader, patterns); }))
+        return;
     templates.value = std::move(patterns);
     BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", fileName);
 }

@@ -35,10 +35,8 @@ void BotLoadRandomStrings(const char* fileName)
     if (!reader)
         return;
     randomGroups_t groups;
-    while (reader.next()) {
-        if (!readGroup(reader, groups))
-            return;
-    }
+    if (!reader.readEach([&] { return readGroup(reader, groups); }))
+        return;
     randomStrings.value = std::move(groups);
     BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", fileName);
 }

@@ -50,10 +50,8 @@ void BotLoadReplyChats(const char* fileName)
     if (!reader)
         return;
     replyChats_t chats;
-    while (reader.next()) {
-        if (!readReplyChat(reader, chats))
-            return;
-    }
+    if (!reader.readEach([&] { return readReplyChat(reader, chats); }))
+        return;
     std::ranges::reverse(chats);
 
     BotLibPrint(BOTPRINT_MESSAGE, "loaded %s\n", fileName);

@@ -100,10 +100,8 @@ void BotLoadSynonyms(const char* fileName)
         return;
     synonymGroups_t groups;
     contextStack_t contexts;
-    while (reader.next()) {
-        if (!readItem(reader, contexts, groups))
-            return;
-    }
+    if (!reader.readEach([&] { return readItem(reader, contexts, groups); }))
+        return;
     if (!contexts.levels.empty()) {
         reader.fail("missing }");
         return;

@@ -1,8 +1,8 @@
 // Travel that keeps a hold on something: walking, crawling, climbing and swimming.
 #include "botlib/aas/map.h"
 #include "botlib/aas/sampling.h"
+#include "botlib/ai/chance.h"
 #include "botlib/ai/move/travel.h"
-#include "core/random.h"
 
 constexpr float HALF_SPEED = BOT_FULL_SPEED / 2;
 
@@ -76,7 +76,7 @@ bot_moveoutcome_t BotGoSwim(bot_movestatus_t& bot, const aas_reachlink_t& link)
 // Anywhere within the amount, either way. A swimmer that fails to get out then tries a little differently.
 static float wobble(float amount)
 {
-    return amount * (2 * (com_random.nextFraction() - 0.5f));
+    return amount * BotRandomSpread();
 }
 
 bot_moveoutcome_t BotGoWaterJump(bot_movestatus_t& bot, const aas_reachlink_t& link)
