@@ -4,6 +4,7 @@
 #include "client/input/keys.h"
 #include "client/screen/screen.h"
 #include "client/state.h"
+#include "core/completion.h"
 #include "core/print.h"
 #include "core/secret.h"
 
@@ -22,16 +23,10 @@ void Con_ResetInputLines()
     std::ranges::fill(consoleHistory.lines.slots, EMPTY_CONSOLE_FIELD);
 }
 
-static bool isCommandMark(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // The echo goes to the log and to dumps, so it stops at the name of a password that is being set.
 static void echoCommand(char mark, std::string_view command)
 {
-    constexpr std::string_view SECRET_WORD = "password";
-    const size_t nameEnd = command.find(' ', Com_FindText(command, SECRET_WORD, false));
+    const size_t nameEnd = command.find(' ', Com_FindText(command, SECRET_NAME_WORD, false));
     if (command.find_first_not_of(' ', nameEnd) == command.npos)
         Com_Print("]%c%s\n", mark, command.data());
     else
@@ -52,10 +47,10 @@ static void markAsCommand(editField_t& field)
 static void enterLine()
 {
     const char* const line = consoleField.buffer;
-    if (cls.state != CONN_ACTIVE && !isCommandMark(*line))
+    if (cls.state != CONN_ACTIVE && !Com_IsCommandMark(*line))
         markAsCommand(consoleField);
 
-    const bool marked = isCommandMark(*line);
+    const bool marked = Com_IsCommandMark(*line);
     const char* const text = line + marked;
     if (marked || cls.state != CONN_ACTIVE) {
         echoCommand(marked ? *line : '\\', text);
