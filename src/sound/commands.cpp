@@ -71,19 +71,17 @@ static void S_InfoCommand()
     Com_Print("----------------------\n");
 }
 
-constexpr std::pair<const char*, cmdHandler_t> COMMANDS[] = {
+constexpr cmdEntry_t COMMANDS[] = {
     {"play", S_PlayCommand},   {"music", S_MusicCommand},   {"s_list", S_ListCommand},
     {"s_info", S_InfoCommand}, {"s_stop", S_HaltAllSounds},
 };
 
 void S_AddCommands()
 {
-    for (const auto& [name, handler] : COMMANDS)
-        Cmd_AddCommand(name, handler);
+    Cmd_AddCommands(COMMANDS);
 }
 
 void S_RemoveCommands()
 {
-    for (const auto& command : COMMANDS)
-        Cmd_DeleteCommand(command.first);
+    Cmd_DeleteCommands(COMMANDS);
 }
