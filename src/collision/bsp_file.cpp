@@ -28,11 +28,6 @@ static bool isIndexOf(const Records& records, int64_t index)
     return index >= 0 && index < std::ssize(records);
 }
 
-static bool isFinite(const vec3f_t& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 template <typename Records>
 static void checkIndex(const Records& records, int32_t index, const char* what)
 {
@@ -209,7 +204,7 @@ static void checkLeafs(bspFile_t& file, bspUse_t use)
 static void checkModels(bspFile_t& file)
 {
     for (bspModel_t& model : file.models) {
-        if (!isFinite(model.bounds.mins) || !isFinite(model.bounds.maxs))
+        if (!Vec3_IsFinite(model.bounds.mins) || !Vec3_IsFinite(model.bounds.maxs))
             refuse("LoadMap: a model's bounds are not finite");
         checkRange(file.surfaces, model.surfaces, "model surface");
         checkRange(file.brushes, model.brushes, "model brush");
@@ -219,7 +214,7 @@ static void checkModels(bspFile_t& file)
 static void checkPlanes(const bspFile_t& file)
 {
     for (const bspPlane_t& plane : file.planes) {
-        if (!isFinite(plane.normal) || !std::isfinite(plane.dist))
+        if (!Vec3_IsFinite(plane.normal) || !std::isfinite(plane.dist))
             refuse("LoadMap: a plane is not finite");
     }
     for (const bspBrushSide_t& side : file.brushSides)
@@ -232,7 +227,7 @@ static void checkControlPoints(const bspFile_t& file, bspSurface_t& patch)
     patch.vertexes.count = std::max(patch.patchWidth, 0) * std::max(patch.patchHeight, 0);
     checkRange(file.vertexes, patch.vertexes, "patch vertex");
     for (const bspVertex_t& vertex : patch.vertexes.of(file.vertexes)) {
-        if (!isFinite(vertex.position))
+        if (!Vec3_IsFinite(vertex.position))
             refuse("LoadMap: a patch's control point is not finite");
     }
 }

@@ -37,6 +37,12 @@ constexpr float Vec3_LengthSquared(const vec3f_t& v)
     return Vec3_Dot(v, v);
 }
 
+// No NaN and no infinity: what a file's numbers must be before they are used.
+inline bool Vec3_IsFinite(const vec3f_t& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 inline float Vec3_Length(const vec3f_t& v)
 {
     return std::sqrt(Vec3_LengthSquared(v));

@@ -42,20 +42,15 @@ static int64_t magnitude(int32_t number)
     return std::abs(int64_t{number});
 }
 
-static bool isFinite(const vec3f_t& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 static bool vertexesAreSound(const lumps_t& lumps)
 {
-    return all_of(lumps.vertexes, isFinite);
+    return all_of(lumps.vertexes, Vec3_IsFinite);
 }
 
 static bool planesAreSound(const lumps_t& lumps)
 {
     return lumps.planes.size() % 2 == 0 && all_of(lumps.planes, [](const aas_plane_t& plane) {
-               return isFinite(plane.normal) && std::isfinite(plane.dist);
+               return Vec3_IsFinite(plane.normal) && std::isfinite(plane.dist);
            });
 }
 
@@ -82,7 +77,7 @@ static bool areasAreSound(const lumps_t& lumps)
 {
     const auto isSound = [&](const aas_area_t& area) {
         return names(area.areaNum, lumps.areas) && isRunOf(area.firstFace, area.faceCount, lumps.faceList) &&
-               isFinite(area.mins) && isFinite(area.maxs) && isFinite(area.center);
+               Vec3_IsFinite(area.mins) && Vec3_IsFinite(area.maxs) && Vec3_IsFinite(area.center);
     };
     return !lumps.areas.empty() && lumps.areaProps.size() >= lumps.areas.size() && all_of(lumps.areas, isSound);
 }
