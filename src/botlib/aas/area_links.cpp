@@ -144,7 +144,7 @@ aas_areachain_t AAS_LinkEntity(const bounds_t& box, int entity)
 aas_areachain_t AAS_LinkPresenceBox(const bounds_t& box, int entity, int presenceType)
 {
     const bounds_t player = AAS_PresenceTypeBoundingBox(presenceType);
-    return AAS_LinkEntity({box.mins - player.maxs, box.maxs - player.mins}, entity);
+    return AAS_LinkEntity(Bounds_OriginsOverlapping(box, player), entity);
 }
 
 int AAS_AreasInBox(const vec3f_t& mins, const vec3f_t& maxs, std::span<int32_t> areas)

@@ -231,9 +231,7 @@ void AAS_GroundFriction(vec3f_t& velocity, float friction, float stopSpeed, floa
 bool AAS_ClipMoveAgainstBox(aas_traceresult_t& trace, const vec3f_t& start, const vec3f_t& end, int presenceType,
                             const bounds_t& box)
 {
-    const bounds_t player = AAS_PresenceTypeBoundingBox(presenceType);
-    const vec3f_t low = box.mins - player.maxs;
-    const vec3f_t high = box.maxs - player.mins;
+    const auto [low, high] = Bounds_OriginsOverlapping(box, AAS_PresenceTypeBoundingBox(presenceType));
     trace.endPos = end;
     trace.fraction = 1;
     for (int axis = 0; axis < 3; axis++) {

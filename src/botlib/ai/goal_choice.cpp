@@ -107,7 +107,7 @@ bool BotPickNearbyItemGoal(int handle, const vec3f_t& origin, botInventory_t inv
 bool BotGoalTouched(const vec3f_t& origin, const bot_goalinfo_t& goal)
 {
     const bounds_t player = AAS_PresenceTypeBoundingBox(PRES_NORMAL);
-    return Bounds_Overlap({goal.origin + goal.mins - player.maxs, goal.origin + goal.maxs - player.mins},
+    return Bounds_Overlap(Bounds_OriginsOverlapping({goal.origin + goal.mins, goal.origin + goal.maxs}, player),
                           {origin, origin});
 }
 
