@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/host.h"
+#include "core/path.h"
 #include "core/print.h"
 #include "core/text.h"
 #include "sound/codecs.h"
@@ -27,10 +28,7 @@ std::span<sfx_t> S_RegisteredSounds()
 
 static uint32_t S_NameHash(const char* name)
 {
-    uint32_t hash = 0;
-    for (uint32_t i = 0; name[i] && name[i] != '.'; i++)
-        hash += static_cast<uint32_t>(name[i] == '\\' ? '/' : VK_tolower(name[i])) * (i + 119);
-    return hash % HASH_BUCKETS;
+    return static_cast<uint32_t>(COM_NameSum(name)) % HASH_BUCKETS;
 }
 
 // Creates the sound when the name, which fits, is new.

@@ -1,5 +1,6 @@
 #include "renderer/resources/image.h"
 
+#include "core/path.h"
 #include "renderer/backend/gl_state.h"
 #include "renderer/gl_device.h"
 #include "renderer/resources/image_file.h"
@@ -34,7 +35,7 @@ static textureMode_t textureMode = {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR};
 
 static size_t R_ImageNameHash(std::string_view name)
 {
-    return R_NameSum(name) & (IMAGE_HASH_SIZE - 1);
+    return COM_NameSum(name) & (IMAGE_HASH_SIZE - 1);
 }
 
 static void forgetImages()

@@ -1,6 +1,7 @@
 #include "renderer/resources/shader_texts.h"
 
 #include "core/parse.h"
+#include "core/path.h"
 #include "core/print.h"
 #include "renderer/imports.h"
 #include "renderer/resources/name_lookup.h"
@@ -23,7 +24,7 @@ static std::array<shaderText_t*, SHADER_TEXT_HASH_SIZE> shaderTextHash;
 
 size_t R_ShaderNameHash(std::string_view name, size_t tableSize)
 {
-    const int32_t sum = R_NameSum(name);
+    const int32_t sum = COM_NameSum(name);
     return static_cast<size_t>(sum ^ sum >> 10 ^ sum >> 20) & (tableSize - 1);
 }
 
