@@ -1,6 +1,7 @@
 // One period of each wave function as a table. Filled at start-up and read by both threads.
 #pragma once
 
+#include "core/numeric.h"
 #include "core/vector.h"
 
 constexpr int WAVE_TABLE_SIZE = 1024;
@@ -16,6 +17,12 @@ inline waveTable_t waveTableInverseSawtooth;
 inline waveTable_t waveTableTriangle;
 
 void R_InitWaveTables();
+
+// Ties to even; NaN and huge values give INT32_MIN.
+inline int32_t R_RoundToInt(float value)
+{
+    return Math_RoundToInt(value);
+}
 
 // The direction that a light-grid point or a model's vertex stores as two angles of 256 steps a turn.
 inline vec3f_t R_DirectionFromAngleBytes(uint8_t polar, uint8_t azimuth)

@@ -42,7 +42,7 @@ static void RB_ColorFromWave(colors_t colors, const waveParams_t& wave)
         wave.func == WAVE_NOISE
             ? wave.base + R_Noise4(0, 0, 0, (tess.shaderTime + wave.phase) * wave.frequency) * wave.amplitude
             : R_EvalWave(wave) * colorMappings.identityLight;
-    const auto grey = static_cast<uint8_t>(Math_RoundToInt(std::clamp(glow, 0.0f, 1.0f) * 255));
+    const auto grey = static_cast<uint8_t>(R_RoundToInt(std::clamp(glow, 0.0f, 1.0f) * 255));
     fillColors(colors, {grey, grey, grey, 255});
 }
 
@@ -52,7 +52,7 @@ void RB_DiffuseLighting(colors_t colors)
     const vec3f_t direction = entity.lightDirection;
     const vec3f_t ambient = entity.ambientLight;
     const vec3f_t directed = entity.directedLight;
-    const auto channel = [](float light) { return static_cast<uint8_t>(std::min(Math_RoundToInt(light), 255)); };
+    const auto channel = [](float light) { return static_cast<uint8_t>(std::min(R_RoundToInt(light), 255)); };
 
     for (size_t i = 0; i < colors.size(); i++) {
         const float incoming = Vec3_Dot(tess.normal[i].v, direction);

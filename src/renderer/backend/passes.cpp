@@ -39,7 +39,7 @@ static void projectLight(const dynamicLight_t& light)
         const texCoord_t st = {0.5f + toLight.x * scale, 0.5f + toLight.y * scale};
         const float height = std::abs(toLight.z);
         const float strength = height > radius ? 0 : height < radius * 0.5f ? 1 : 2 * (radius - height) * scale;
-        const auto channel = [strength](float full) { return static_cast<uint8_t>(Math_RoundToInt(full * strength)); };
+        const auto channel = [strength](float full) { return static_cast<uint8_t>(R_RoundToInt(full * strength)); };
 
         projection.texCoords[i] = st;
         projection.colors[i] = {channel(color.x), channel(color.y), channel(color.z), 255};

@@ -2,7 +2,6 @@
 // at that batch's time.
 #pragma once
 
-#include "core/numeric.h"
 #include "renderer/backend/tess.h"
 #include "renderer/resources/world.h"
 #include "renderer/wave_tables.h"
@@ -32,7 +31,7 @@ const waveTable_t& TableForFunc(waveFunc_t func);
 // The wave's value after this many periods.
 inline float R_WaveAt(const waveTable_t& table, const waveParams_t& wave, float periods)
 {
-    return table[Math_RoundToInt(periods * WAVE_TABLE_SIZE) & WAVE_TABLE_MASK] * wave.amplitude + wave.base;
+    return table[R_RoundToInt(periods * WAVE_TABLE_SIZE) & WAVE_TABLE_MASK] * wave.amplitude + wave.base;
 }
 
 float R_EvalWave(const waveParams_t& wave);

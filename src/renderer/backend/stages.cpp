@@ -42,7 +42,7 @@ static void RB_BindBundleImage(const texBundle_t& bundle)
     int frame = 0;
     if (bundle.numImageAnimations > 1) {
         const float time = tess.shaderTime * bundle.imageAnimationSpeed * (1 << ANIMATION_FRACTION_BITS);
-        frame = std::max(Math_RoundToInt(time) >> ANIMATION_FRACTION_BITS, 0) % bundle.numImageAnimations;
+        frame = std::max(R_RoundToInt(time) >> ANIMATION_FRACTION_BITS, 0) % bundle.numImageAnimations;
     }
     GL_Bind(bundle.images[frame]);
 }

@@ -1,7 +1,7 @@
 // Entities that have no model: their shapes are made up on the spot.
-#include "core/numeric.h"
 #include "renderer/backend/backend.h"
 #include "renderer/backend/gl_state.h"
+#include "renderer/backend/shade.h"
 #include "renderer/backend/tessellators.h"
 #include "renderer/gl_device.h"
 

@@ -1,6 +1,5 @@
 #include "renderer/frontend/light.h"
 
-#include "core/numeric.h"
 #include "renderer/cvars.h"
 #include "renderer/imports.h"
 #include "renderer/resources/world.h"
@@ -141,7 +140,7 @@ void R_LightEntity(const viewRecord_t& view, frameEntity_t& entity)
     for (int channel = 0; channel < 3; channel++) {
         const float ambient = std::min(light.ambient[channel], static_cast<float>(colorMappings.identityLightByte));
         entity.ambientLight[channel] = ambient;
-        entity.ambientBytes[channel] = static_cast<uint8_t>(Math_RoundToInt(ambient));
+        entity.ambientBytes[channel] = static_cast<uint8_t>(R_RoundToInt(ambient));
     }
     entity.ambientBytes[3] = 255;
     entity.directedLight = light.directed;

@@ -1,12 +1,12 @@
 #include "renderer/frontend/mesh_surfaces.h"
 
-#include "core/numeric.h"
 #include "renderer/cvars.h"
 #include "renderer/frontend/cull.h"
 #include "renderer/frontend/fog.h"
 #include "renderer/frontend/light.h"
 #include "renderer/imports.h"
 #include "renderer/resources/skin.h"
+#include "renderer/wave_tables.h"
 
 static constexpr float MAX_LOD_SCALE = 20;
 
@@ -45,7 +45,7 @@ static int R_MD3LodForEntity(const sceneEntity_t& entity, const modelRecord_t& m
     const float size = R_ProjectedRadius(Bounds_Radius(model.md3[0]->frameOf(entity.frame).bounds), entity.origin);
     const float coarseness = size == 0 ? 0 : 1 - size * std::min(rcvars.r_lodscale->value, MAX_LOD_SCALE);
     const auto limit = [&](int64_t lod) { return std::clamp<int64_t>(lod, 0, model.numLods - 1); };
-    const int64_t lod = limit(Math_RoundToInt(coarseness * static_cast<float>(model.numLods)));
+    const int64_t lod = limit(R_RoundToInt(coarseness * static_cast<float>(model.numLods)));
     return static_cast<int>(limit(lod + rcvars.r_lodbias->integer));
 }
 
