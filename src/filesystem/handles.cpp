@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-constexpr int MAX_PACK_SEEK = 65535;
+constexpr int PACK_SKIP_BUFFER = 65536;
 
 fsHandle_t FS_HandleForFile()
 {
@@ -177,16 +177,25 @@ zipResult_t FS_RewindEntry(fsOpenFile_t& file)
     return Zip_OpenEntry(*file.archive, file.entry);
 }
 
-// A pack entry is only read forward from its start, so a seek rewinds and skips. Further than one skip buffer is a
-// fatal error, in the words the engine has always given it; the engine's own readers never ask for it.
+// A pack entry is only read forward from its start, so a seek rewinds and skips, a buffer at a time, up to the offset
+// or the entry's end; the count skipped is the answer. No move can go back before the start.
 static int seekInPack(fsOpenFile_t& file, int offset)
 {
-    if (offset < 0 || offset > MAX_PACK_SEEK)
-        Com_RaiseError(ERRLVL_FATAL, "ZIP FILE FSEEK NOT YET IMPLEMENTED\n");
+    if (offset < 0)
+        return -1;
     if (const zipResult_t result = FS_RewindEntry(file); result != ZIP_OK)
         return result;
-    uint8_t skipped[MAX_PACK_SEEK];
-    return Zip_ReadEntry(file.entry, {skipped, static_cast<size_t>(offset)});
+
+    uint8_t skipped[PACK_SKIP_BUFFER];
+    int total = 0;
+    while (total < offset) {
+        const size_t wanted = std::min<size_t>(sizeof skipped, static_cast<size_t>(offset - total));
+        const int read = Zip_ReadEntry(file.entry, {skipped, wanted});
+        if (read <= 0)
+            return read < 0 ? read : total;
+        total += read;
+    }
+    return total;
 }
 
 static int seekInStream(std::FILE* stream, int offset, int origin)

@@ -65,7 +65,27 @@ TEST_F(Handles, ALooseFileSeeksAndAPackEntryRewinds)
         EXPECT_EQ(FS_SeekForModule(file.get(), offset, origin), result) << name << ' ' << offset;
         EXPECT_EQ(readSome(file.get(), 2), next) << name << ' ' << offset;
     }
-    EXPECT_THAT(fatalText([&] { FS_Seek(file.get(), 65536, FS_SEEK_START); }), HasSubstr("ZIP FILE FSEEK"));
+}
+
+TEST_F(Handles, APackEntrySeeksFarForwardButNeverBack)
+{
+    std::string digits(200000, '\0');
+    for (size_t i = 0; i < digits.size(); i++)
+        digits[i] = static_cast<char>('0' + i * 7 % 10);
+    put("base/basevk/a.pk3", packWriter_t().add("long", digits));
+    boot();
+    ownedHandle_t file;
+    ASSERT_EQ(FSH_FOpenFile("long", file.out(), FS_READ), 200000);
+
+    const struct {
+        int offset, result;
+    } cases[] = {{150001, 150001}, {65536, 65536}, {300000, 200000}, {-1, -1}};
+    for (const auto& [offset, result] : cases) {
+        EXPECT_EQ(FS_Seek(file.get(), offset, FS_SEEK_START), result) << offset;
+        if (result >= 0) {
+            EXPECT_EQ(readSome(file.get(), 2), digits.substr(static_cast<size_t>(result), 2)) << offset;
+        }
+    }
 }
 
 TEST_F(Handles, MisuseIsADropErrorOrTouchesNothing)

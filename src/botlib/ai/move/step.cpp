@@ -45,13 +45,13 @@ constexpr travelKind_t TRAVEL_KINDS[] = {
 };
 
 // Every travel type that a link can be made of has its row above. A navigation file from elsewhere may still hold
-// another number: such a link is given no handler and reported in the library's own words, and the bot passes it over.
+// another number: such a link is given no handler and reported, and the bot passes it over.
 static const travelKind_t* travelKindOf(const aas_reachlink_t& link, botPrintLevel_t level, const char* prefix = "")
 {
     const travelKind_t* kind = std::ranges::find(TRAVEL_KINDS, link.type(), &travelKind_t::type);
     if (kind != std::end(TRAVEL_KINDS))
         return kind;
-    BotLibPrint(level, "%stravel type %d not implemented yet\n", prefix, link.type());
+    BotLibPrint(level, "%stravel type %d is unknown\n", prefix, link.type());
     return nullptr;
 }
 
