@@ -69,21 +69,22 @@ TEST_F(Handles, ALooseFileSeeksAndAPackEntryRewinds)
 
 TEST_F(Handles, APackEntrySeeksFarForwardButNeverBack)
 {
-    std::string digits(200000, '\0');
-    for (size_t i = 0; i < digits.size(); i++)
-        digits[i] = static_cast<char>('0' + i * 7 % 10);
-    put("base/basevk/a.pk3", packWriter_t().add("long", digits));
+    const std::string bytes = noise(200000, 5);
+    put("base/basevk/a.pk3", packWriter_t().add("deflated", bytes).add("stored", bytes, {ZIP_STORED}));
     boot();
-    ownedHandle_t file;
-    ASSERT_EQ(FSH_FOpenFile("long", file.out(), FS_READ), 200000);
 
     const struct {
         int offset, result;
     } cases[] = {{150001, 150001}, {65536, 65536}, {300000, 200000}, {-1, -1}};
-    for (const auto& [offset, result] : cases) {
-        EXPECT_EQ(FS_Seek(file.get(), offset, FS_SEEK_START), result) << offset;
-        if (result >= 0) {
-            EXPECT_EQ(readSome(file.get(), 2), digits.substr(static_cast<size_t>(result), 2)) << offset;
+    for (const char* name : {"deflated", "stored"}) {
+        ownedHandle_t file;
+        ASSERT_EQ(FSH_FOpenFile(name, file.out(), FS_READ), 200000);
+        for (const auto& [offset, result] : cases) {
+            EXPECT_EQ(FS_Seek(file.get(), offset, FS_SEEK_START), result) << name << ' ' << offset;
+            if (result >= 0) {
+                EXPECT_EQ(readSome(file.get(), 8), bytes.substr(static_cast<size_t>(result), 8))
+                    << name << ' ' << offset;
+            }
         }
     }
 }
