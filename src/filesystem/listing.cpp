@@ -14,7 +14,7 @@ constexpr const char* DEMO_EXTENSIONS[] = {".dm_68", ".dm_67", ".dm_66"};
 
 namespace {
 
-// Gathers names in the order given, without repeats and up to the limit of a list.
+// Gathers names in the order given, without two that are one game path, and up to the limit of a list.
 class nameCollector_t {
 public:
     void add(std::string_view name)
@@ -22,6 +22,7 @@ public:
         if (names.size() >= MAX_LISTED_NAMES)
             return;
         std::string key(name);
+        std::ranges::replace_if(key, COM_IsPathSeparator, '/');
         VK_strtolower(key.data());
         if (seen.insert(std::move(key)).second)
             names.emplace_back(name);
@@ -86,6 +87,16 @@ static void filterPack(const fsPack_t& pack, std::string_view filter, nameCollec
             found.add(pack.entries[i].name);
 }
 
+// The platform's filtered walk gives "\top" and "sub\below"; a listing names them as a pack's entries are named.
+static std::string asEntryName(std::string_view walked)
+{
+    if (walked.starts_with('\\'))
+        walked.remove_prefix(1);
+    std::string name(walked);
+    std::ranges::replace(name, '\\', '/');
+    return name;
+}
+
 static nameList_t scan(const std::optional<osPath_t>& osPath, const char* extension, const char* filter = nullptr)
 {
     return osPath ? Sys_ScanDirectory(osPath->c_str(), extension, filter, false) : nameList_t{};
@@ -109,7 +120,7 @@ nameList_t FS_CollectFiles(const char* directory, const char* extension, const c
         } else if (loose && !FS_LooseFilesLimited()) {
             const auto osPath = FS_MakeOSPath(loose->root.view(), loose->gameDir.view(), directory);
             for (const std::string& name : scan(osPath, extension, filter))
-                found.add(name);
+                found.add(filter ? asEntryName(name) : name);
         }
     }
     return found.take();

@@ -109,3 +109,17 @@ TEST(DirectoryScan, GivesTheSameOrderOnEverySystem)
     EXPECT_THAT(Sys_ScanDirectory(path.c_str(), nullptr, "*.cfg", false), ElementsAre("sub\\y.cfg", "\\x.cfg"));
     EXPECT_THAT(Sys_ScanDirectory("", nullptr, nullptr, true), IsEmpty());
 }
+
+// The platform's filtered walk names a file at the top of a directory with a leading separator, and those below with
+// '\'; the listing names them as a pack does, and so once when a pack holds them too.
+TEST_F(Listing, AFilterListsALooseFileThatIsAlsoPackedOnce)
+{
+    put("base/basevk/a.pk3", packOf({"top.cfg", "maps/sub/w1.bsp", "Maps\\Both.bsp"}));
+    for (const char* name : {"top.cfg", "alone.cfg", "maps/sub/w1.bsp", "maps/both.bsp", "maps/w2.bsp"})
+        put("base/basevk/"s + name, "");
+    boot();
+
+    EXPECT_THAT(FS_CollectFiles("", "", "*.cfg"), ElementsAre("top.cfg", "alone.cfg", "default.cfg"));
+    EXPECT_THAT(FS_CollectFiles("", "", "*.bsp"), ElementsAre("maps/sub/w1.bsp", "maps\\both.bsp", "maps/w2.bsp"));
+    EXPECT_EQ(engine.run("fdir *.cfg"), "---------------\nalone.cfg\ndefault.cfg\ntop.cfg\n3 files listed\n");
+}
