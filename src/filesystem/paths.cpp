@@ -13,12 +13,50 @@ static char folded(char c)
     return COM_IsPathSeparator(c) ? '/' : VK_tolower(c);
 }
 
+// Calls back with each part between separators, empty ones included.
+template <typename Visit>
+static void forEachPart(std::string_view path, Visit visit)
+{
+    while (!path.empty()) {
+        const auto length = static_cast<size_t>(std::ranges::find_if(path, COM_IsPathSeparator) - path.begin());
+        visit(path.substr(0, length));
+        path.remove_prefix(std::min(length + 1, path.size()));
+    }
+}
+
+// Windows opens a device for these names, in any letter case, whatever ending follows them and in whatever directory
+// they stand: "com1.pk3" would write to a port, and "con.cfg" read from the console. Its code page counts the
+// superscripts one to three as digits.
+static bool isDeviceName(std::string_view name)
+{
+    constexpr std::string_view DEVICES[] = {"con", "prn", "aux", "nul"};
+    constexpr std::string_view PORTS[] = {"com", "lpt"};
+    constexpr std::string_view PORT_DIGITS = "0123456789\xB9\xB2\xB3";
+
+    std::string_view stem = name.substr(0, name.find('.'));
+    stem = stem.substr(0, stem.find_last_not_of(' ') + 1);
+    const auto isNamed = [&](std::string_view device) { return VK_EqualNoCase(stem, device); };
+    const auto isPort = [&](std::string_view port) {
+        return stem.size() == port.size() + 1 && VK_StartsWithNoCase(stem, port) &&
+               PORT_DIGITS.find(stem.back()) != PORT_DIGITS.npos;
+    };
+    return std::ranges::any_of(DEVICES, isNamed) || std::ranges::any_of(PORTS, isPort);
+}
+
+static bool holdsDeviceName(std::string_view path)
+{
+    bool found = false;
+    forEachPart(path, [&](std::string_view part) { found = found || isDeviceName(part); });
+    return found;
+}
+
 static std::optional<osPath_t> joinUnderRoot(std::string_view root, std::initializer_list<std::string_view> parts)
 {
     size_t length = root.size();
     for (const std::string_view part : parts)
         length += 1 + part.size();
-    if (root.empty() || length >= MAX_OSPATH || std::ranges::any_of(parts, FS_IsEscapingPath))
+    if (root.empty() || length >= MAX_OSPATH || std::ranges::any_of(parts, FS_IsEscapingPath) ||
+        std::ranges::any_of(parts, holdsDeviceName))
         return std::nullopt;
 
     osPath_t path(root);
@@ -97,33 +135,18 @@ int FS_NameHash(std::string_view gamePath, int size)
 std::string FS_CanonicalPath(std::string_view path)
 {
     std::string canonical;
-    while (!path.empty()) {
-        const auto length = static_cast<size_t>(std::ranges::find_if(path, COM_IsPathSeparator) - path.begin());
-        std::string_view part = path.substr(0, length);
+    forEachPart(path, [&](std::string_view part) {
         part = part.substr(0, part.find_last_not_of(IGNORED_ENDINGS) + 1);
         if (!part.empty() && !canonical.empty())
             canonical += '/';
         std::ranges::transform(part, std::back_inserter(canonical), VK_tolower);
-        path.remove_prefix(std::min(length + 1, path.size()));
-    }
+    });
     return canonical;
 }
 
 bool FS_IsEscapingPath(std::string_view path)
 {
     return path.find("..") != path.npos || path.find("::") != path.npos;
-}
-
-// Windows opens a device for these names, whatever ending follows them: a server's "com1.pk3" would write to a port.
-static bool isDeviceName(std::string_view name)
-{
-    std::string stem(name.substr(0, name.find('.')));
-    stem.erase(stem.find_last_not_of(' ') + 1);
-    std::ranges::transform(stem, stem.begin(), VK_tolower);
-    constexpr std::string_view DEVICES[] = {"con", "prn", "aux", "nul"};
-    const bool numbered =
-        stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
-    return numbered || std::ranges::find(DEVICES, stem) != std::end(DEVICES);
 }
 
 bool FS_IsPlainName(std::string_view name)

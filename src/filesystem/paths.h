@@ -11,7 +11,8 @@
 using osPath_t = fixedText_t<MAX_OSPATH>;
 
 // root/game/gamePath, in the letter case that the disk has for as much of it as exists. An empty game is the current
-// one. None when the root is empty, the rest could leave the root, or the whole does not fit.
+// one. None when the root is empty, the rest could leave the root or has a part that Windows takes for a device (con,
+// prn, aux, nul, com0 to com9, lpt0 to lpt9, with any ending), or the whole does not fit. The same on every system.
 std::optional<osPath_t> FS_MakeOSPath(std::string_view root, std::string_view game, std::string_view gamePath);
 
 // The same for a name that starts at the root.

@@ -156,3 +156,46 @@ TEST_F(DiskPaths, HostileNamesReachNothing)
     EXPECT_EQ(snapshot(engine.root()), before);
     EXPECT_EQ(FS_OpenHandleCount(), 0);
 }
+
+// Windows opens a device, not a file, for these names in any directory of a path, whatever their ending and letter
+// case. Where they can be files they lie on the disk and are refused all the same; where they are devices only the
+// refusal can be seen.
+TEST_F(DiskPaths, DeviceNamesAreNeitherReadNorWritten)
+{
+    const char* devices[] = {"con",          "PRN",        "Aux.cfg",   "nul.tga",       "com0",        "COM9.dm_68",
+                             "lpt0.txt",     "Lpt9.a.b",   "cOn .cfg",  "nul.",          "com\xB9.cfg", "aux/x.cfg",
+                             "a/b/lpt1.cfg", "a\\prn.cfg", "a:nul.cfg", "maps/Con/x.bsp"};
+    const char* files[] = {"console.cfg", "com10.cfg", "lpt.cfg", "nullx.tga", "xcon.cfg", "con_/x.cfg"};
+    const auto putInBase = [&](std::string name, std::string_view text) {
+        std::ranges::replace_if(name, COM_IsPathSeparator, '/');
+        put("base/basevk/" + name, text);
+    };
+    const bool devicesCanBeFiles = SYS_PATH_SEPARATOR == '/'; // not on Windows
+    if (devicesCanBeFiles)
+        for (const char* name : devices)
+            putInBase(name, "device");
+    for (const char* name : files)
+        putInBase(name, "file");
+    put("home/basevk/mine.txt", "mine");
+    boot();
+    constexpr fsMode_t modes[] = {FS_READ, FS_WRITE, FS_APPEND, FS_APPEND_SYNC};
+
+    const auto before = snapshot(engine.root());
+    for (const char* name : devices) {
+        for (const fsMode_t mode : modes) {
+            ownedHandle_t file;
+            EXPECT_EQ(FSH_FOpenFile(name, file.out(), mode), -1) << name << " in mode " << mode;
+            EXPECT_FALSE(file) << name << " in mode " << mode;
+        }
+        EXPECT_EQ(FSH_FOpenFile(name, nullptr, FS_READ), 0) << name;
+        EXPECT_FALSE(isVisible(name)) << name;
+        EXPECT_FALSE(isWritable(name)) << name;
+    }
+    EXPECT_EQ(snapshot(engine.root()), before);
+
+    for (const char* name : files)
+        for (const fsMode_t mode : modes) {
+            ownedHandle_t file;
+            EXPECT_EQ(FSH_FOpenFile(name, file.out(), mode), mode == FS_READ ? 4 : 0) << name << " in mode " << mode;
+        }
+}

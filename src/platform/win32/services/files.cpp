@@ -41,7 +41,7 @@ std::vector<directoryEntry_t> Sys_ReadDirectory(const char* osPath)
     return entries;
 }
 
-// Names such as "con" and "nul" lead to devices from every directory.
+// Null for anything but a file on a disk. The names that Windows takes for devices do not get this far (paths.h).
 stream_t Sys_OpenFile(const char* osPath, fsMode_t mode)
 {
     stream_t stream(std::fopen(osPath, Sys_StreamMode(mode)));
