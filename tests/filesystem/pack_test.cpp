@@ -108,6 +108,27 @@ TEST_F(Packs, ADamagedArchiveIsRefused)
     EXPECT_THAT(fatalText([] { FS_RestartForGame(0); }), HasSubstr("Corrupted pk3 file 'new.pk3'"));
 }
 
+// A stranger's pack could otherwise fill the zone, and so end this start and every later one.
+TEST_F(Packs, OneWhoseDirectoryNeedsMoreThanHalfTheFreeZoneIsSkipped)
+{
+    put("base/basevk/small.pk3", packWriter_t().add("small", "small"));
+    boot();
+    packWriter_t big; // 6000 entries of 24 and 205 bytes: 1.37 MB, or 1.30 MB with 32-bit pointers
+    for (int i = 1000; i < 7000; ++i)
+        big.add(std::to_string(i) + std::string(200, 'n'), "", {ZIP_STORED});
+    put("home/basevk/big.pk3", big);
+    {
+        const auto ballast = Z_NewArray<char>(Z_FreeSpace() - 2'000'000);
+        EXPECT_EQ(FS_HomePakChecksum("basevk/big.pk3"), std::nullopt);
+        EXPECT_THAT(printedBy([] { FS_RestartForGame(0); }), HasSubstr("WARNING: not enough zone memory for"));
+        EXPECT_STREQ(FS_LoadedPakNameList(), "small");
+        EXPECT_EQ(readText("small"), "small");
+    }
+    EXPECT_EQ(FS_HomePakChecksum("basevk/big.pk3"), big.checksum());
+    FS_RestartForGame(0);
+    EXPECT_STREQ(FS_LoadedPakNameList(), "big small");
+}
+
 // The figures come from Python's CRC-32 and OpenSSL's MD4; names, methods and empty entries have no part in them.
 TEST_F(Packs, ChecksumsAreTheSameInEveryBuild)
 {
