@@ -2,6 +2,7 @@
 #include "filesystem/system.h"
 #include "tests/filesystem/fixture.h"
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
