@@ -70,7 +70,7 @@ void addBot(const char* name)
         return;
     }
     sysCall(GTRAP_USERINFO_SET, slot, text_t("\\name\\", *name ? name : NAMES[slot % (sizeof NAMES / sizeof *NAMES)]));
-    connectPlayer(slot, true);
+    connectPlayer(slot, true, true);
     spawnPlayer(slot);
 }
 

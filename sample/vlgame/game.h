@@ -17,11 +17,13 @@ struct entity_t : sharedGameEntity_t {
 struct player_t {
     netPlayerState_t state; // the server reads this
     bool isConnected, isBot;
+    bool isBack; // from before the map restarted in place, so not announced again
     text_t name;
 };
 
 struct level_t {
     int time;
+    bool isRestart; // the map restarted in place, and everyone enters again in one frame
     entity_t entities[MAX_LEVEL_ENTITIES];
     int entityCount;
     player_t players[MAX_CLIENTS];
@@ -35,14 +37,14 @@ struct spawnPoint_t {
 };
 
 // level.cpp
-void startLevel(int time);
+void startLevel(int time, bool isRestart);
 void runLevel(int time);
 spawnPoint_t spawnPointFor(int slot);
 void placeEntity(entity_t& entity, const vec3f_t& origin);
 void collectGems(int slot);
 
 // players.cpp
-void connectPlayer(int slot, bool isBot);
+void connectPlayer(int slot, bool isFirstTime, bool isBot);
 void readPlayerName(int slot);
 void spawnPlayer(int slot);
 void disconnectPlayer(int slot);

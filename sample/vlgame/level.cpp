@@ -57,9 +57,10 @@ static void readEntity()
         addEntity(KIND_MIRROR, place.origin);
 }
 
-void startLevel(int time)
+void startLevel(int time, bool isRestart)
 {
     level.time = time;
+    level.isRestart = isRestart;
     level.entityCount = MAX_CLIENTS;
     for (int number = 0; number < MAX_LEVEL_ENTITIES; number++) {
         level.entities[number].state.entityNumber = number;

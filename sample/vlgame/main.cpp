@@ -18,11 +18,11 @@ word_t moduleMain(int command, const int (&arguments)[MODULE_ARGUMENTS])
 {
     switch (command) {
     case GAMEENTRY_Init:
-        startLevel(arguments[0]);
+        startLevel(arguments[0], arguments[2]);
         startBots(arguments[2]);
         break;
     case GAMEENTRY_Shutdown: stopBots(arguments[0]); break;
-    case GAMEENTRY_ClientConnect: connectPlayer(arguments[0], arguments[2]); break;
+    case GAMEENTRY_ClientConnect: connectPlayer(arguments[0], arguments[1], arguments[2]); break;
     case GAMEENTRY_ClientBegin: spawnPlayer(arguments[0]); break;
     case GAMEENTRY_ClientUserinfoChanged: readPlayerName(arguments[0]); break;
     case GAMEENTRY_ClientDisconnect: disconnectPlayer(arguments[0]); break;

@@ -31,9 +31,9 @@ void readPlayerName(int slot)
     level.players[slot].name = infoValue(info, "name", MAX_NAME_LENGTH);
 }
 
-void connectPlayer(int slot, bool isBot)
+void connectPlayer(int slot, bool isFirstTime, bool isBot)
 {
-    level.players[slot] = {.isConnected = true, .isBot = isBot};
+    level.players[slot] = {.isConnected = true, .isBot = isBot, .isBack = level.isRestart && !isFirstTime};
     level.entities[slot].link.serverFlags = isBot ? SVF_BOTCLIENT : 0;
     readPlayerName(slot);
     if (isBot)
@@ -70,7 +70,10 @@ void spawnPlayer(int slot)
     entity.link.maxs = PLAYER_MAXS;
     entity.link.contents = CONTENTS_BODY;
     showPlayer(slot);
-    announce("print", text_t(player.name, " entered the game"));
+    // A restart brings everyone back in one frame: told to all of a full server, that would be more commands than a
+    // client can have waiting.
+    if (!player.isBack)
+        announce("print", text_t(player.name, " entered the game"));
 }
 
 void disconnectPlayer(int slot)

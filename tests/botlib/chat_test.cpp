@@ -147,6 +147,19 @@ TEST_F(Chat, SynonymsReplaceWholeWordsAndNeverOutgrowALine)
     ai.BotApplySynonyms(std::span(tight), 1);
     EXPECT_STREQ(tight, "you rl");
 
+    // In a reply, a word stays where its group's first entry stands as a word around it.
+    const std::pair<std::string, std::string> replies[] = {
+        {"u  rl", "you  rocket launcher"},
+        {"rocket launcher", "rocket launcher"},
+        {"xrocket launcher", "xrocket rocket launcher"},
+    };
+    for (const auto& [before, after] : replies) {
+        std::vector<char> buffer(400);
+        VK_strncpyz(buffer, before);
+        BotApplyReplySynonyms(buffer, 1);
+        EXPECT_EQ(buffer.data(), after);
+    }
+
     char gappy[] = "  one, \t\xE9 !!two?  ";
     ai.BotCollapseWhiteSpace(gappy);
     EXPECT_STREQ(gappy, "one, two?");

@@ -155,10 +155,12 @@ void BotApplyWeightedSynonyms(std::span<char> buffer, int context)
     }
 }
 
+// Whether the phrase stands as words over the position, beginning where a word does.
 static bool coversPosition(std::string_view text, size_t position, std::string_view phrase)
 {
     for (size_t back = 0; back < phrase.size() && back <= position; back++) {
-        if (BotWordStandsAt(text, position - back, phrase))
+        const size_t start = position - back;
+        if ((start == 0 || VK_isblank(text[start - 1])) && BotWordStandsAt(text, start, phrase))
             return true;
     }
     return false;
