@@ -236,6 +236,7 @@ uint32_t Sys_ReadTimer() { return machine.timer; }
 void Sys_SetFineTimer(bool fine) { machine.fineTimer = fine; }
 void Sys_Sleep(int msec) { machine.sleeps.push_back(msec); }
 void Sys_PumpMessages() {}
+bool Sys_QuitRequested() { return false; }
 bool Sys_ConsoleExists() { return machine.hasConsole; }
 void Sys_WriteConsole(const char*) {}
 void Sys_SetConsoleVisibility(int level) { machine.consoleLevel = level; }
