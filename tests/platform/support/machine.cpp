@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "platform/backend.h"
 #include "platform/game_window.h"
+#include "platform/input/input.h"
 #include "sound/device.h"
 
 #include <algorithm>
@@ -258,7 +259,12 @@ bool IN_OpenDirectInputMouse() { return machine.mouseAcquired = machine.mouseDev
 void IN_CloseDirectInputMouse() { machine.mouseDevice = false; }
 bool IN_AcquireDirectInputMouse() { return machine.mouseAcquired = works("acquire"); }
 void IN_UnacquireDirectInputMouse() { machine.mouseAcquired = false; }
-screenPoint_t IN_ReadDirectInputMouse() { return std::exchange(machine.deviceMotion, {}); }
+screenPoint_t IN_ReadDirectInputMouse()
+{
+    for (const auto& [button, down] : std::exchange(machine.deviceButtons, {}))
+        IN_QueDeviceButton(0, button, down);
+    return std::exchange(machine.deviceMotion, {});
+}
 int IN_JoystickCount() { return static_cast<int>(machine.joystickErrors.size()); }
 unsigned IN_ProbeJoystick(int device) { return machine.joystickErrors.at(device); }
 int IN_MidiDeviceCount() { return machine.midiDevices; }
