@@ -24,6 +24,9 @@ void Sys_Sleep(int msec);
 // Handles whatever the windows or the terminal have waiting.
 void Sys_PumpMessages();
 
+// The system has told the process to end, as a service manager does, and it must not wait for the console text.
+bool Sys_QuitRequested();
+
 bool Sys_ConsoleExists();
 void Sys_WriteConsole(const char* text);
 void Sys_SetConsoleVisibility(int level); // a valid consoleLevel_t

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "core/common.h"
+#include "core/host.h"
 #include "core/limits.h"
 #include "core/print.h"
 #include "core/system.h"
@@ -47,6 +48,8 @@ void Sys_RunProgram(std::string_view commandLine)
         if (const int msec = Sys_FrameSleepMsec())
             Sys_Sleep(msec);
         IN_Frame();
+        if (Sys_QuitRequested())
+            Com_QuitCommand();
         Com_RunFrame();
     }
 }

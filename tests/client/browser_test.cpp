@@ -107,6 +107,21 @@ TEST_F(Browser, ThePingCommandFillsASlotThatTheModuleReads)
     }
 }
 
+TEST_F(Browser, APingRepeatedBeforeTheAnswerIsTimedFromTheRepeat)
+{
+    testPeer_t server("10.0.0.2:27960");
+    engine.run("ping 10.0.0.2");
+    client->frames(40, 500);
+    engine.run("ping 10.0.0.2");
+    client->frames(2);
+    answer(server, "infoResponse\n\\protocol\\68");
+
+    EXPECT_EQ(probeUI.call(UISYS_PingCount), 1);
+    auto* const time = probeUI.make<int32_t>();
+    probeUI.call(UISYS_PingResult, {0, probeUI.buffer(), 64, time});
+    EXPECT_EQ(*time, 101);
+}
+
 TEST_F(Browser, TakesListsOnlyFromTheMasterThatWasAsked)
 {
     testPeer_t stranger("10.0.0.66:27950");

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(LinuxTerminal, RunsEveryPipedLineAndOutlivesItsInput)
 {
@@ -34,6 +35,19 @@ TEST(LinuxTerminal, KeepsTheShellsWordsWholeAndSavesOnAnInterrupt)
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_THAT(root.fileText("basevk/vkconfig.cfg"), HasSubstr("seta odd \"a+b c//d\"\n"));
     EXPECT_THAT(root.fileText("basevk/vkconfig.cfg"), HasSubstr("seta none \"\"\n"));
+}
+
+// As a service manager stops a server, which ends the run of a configuration that holds the rest back for good.
+TEST(LinuxTerminal, OneSignalEndsAServerWhoseConsoleTextWaits)
+{
+    const gameRoot_t root;
+    root.putFile("basevk/service.cfg", "seta kept 1\necho waiting\nwait 1000000\necho never\n");
+    program_t server(root, {"+set", "dedicated", "1", "+exec", "service.cfg"});
+    ASSERT_TRUE(server.logs("waiting \n"));
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_THAT(root.fileText("basevk/vkconfig.cfg"), HasSubstr("seta kept \"1\"\n"));
+    EXPECT_THAT(server.output(), Not(HasSubstr("never")));
 }
 
 TEST(LinuxTerminal, AFatalErrorGoesToStandardErrorAndExitsWithOne)

@@ -33,6 +33,14 @@ static pingSlot_t* freeSlot()
     return findSlot([](const pingSlot_t& slot) { return !slot.inUse(); });
 }
 
+// The slot whose "getinfo" to this address is still unanswered.
+static pingSlot_t* waitingSlotFor(const netAddress_t& address)
+{
+    return findSlot([&](const pingSlot_t& slot) {
+        return slot.inUse() && slot.result == 0 && NET_CompareAdr(slot.address, address);
+    });
+}
+
 static int32_t waitedMsec(const pingSlot_t& slot)
 {
     return CL_MsecSince(slot.startTime);
@@ -144,11 +152,14 @@ bool CL_PingVisibleServers(int source)
     return busy;
 }
 
-static pingSlot_t& CL_TakePingSlot()
+// A server asked again keeps its slot, so that its answer is timed from the newest request.
+static pingSlot_t& CL_TakePingSlot(const netAddress_t& server)
 {
     const auto isSlow = [](const pingSlot_t& slot) {
         return (slot.result != 0 ? slot.result : waitedMsec(slot)) >= SLOW_MSEC;
     };
+    if (pingSlot_t* slot = waitingSlotFor(server))
+        return *slot;
     if (pingSlot_t* slot = freeSlot())
         return *slot;
     if (pingSlot_t* slot = findSlot(isSlow))
@@ -162,7 +173,7 @@ void CL_PingCommand()
         Com_Print("usage: ping [server]\n");
     } else if (netAddress_t server; NET_ParseAddress(Cmd_Arg(1), server)) {
         CL_UpdateServerEntries(server, nullptr, PING_IN_FLIGHT);
-        sendPing(CL_TakePingSlot(), server);
+        sendPing(CL_TakePingSlot(server), server);
     }
 }
 
@@ -189,12 +200,9 @@ static void finishPing(pingSlot_t& slot, const netAddress_t& from, const char* i
 void CL_HandleInfoResponse(const netAddress_t& from, msg_t& msg)
 {
     const char* const info = MSG_ReadText(msg);
-    const auto awaitsIt = [&](const pingSlot_t& slot) {
-        return slot.inUse() && slot.result == 0 && NET_CompareAdr(slot.address, from);
-    };
     if (VK_atoi(Info_ValueForKey(info, "protocol")) != PROTOCOL_VERSION)
         Com_DevPrint("Different protocol info packet: %s\n", info);
-    else if (pingSlot_t* slot = findSlot(awaitsIt))
+    else if (pingSlot_t* slot = waitingSlotFor(from))
         finishPing(*slot, from, info);
     else if (browser.pingSource == SOURCE_LOCAL)
         CL_AddLocalServer(from, msg);

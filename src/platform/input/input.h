@@ -39,6 +39,8 @@ bool IN_RawMouseInUse();
 bool IN_WheelComesByDevice();
 // Bits 0 to 2 are the left, right and middle button; queues what has changed.
 void IN_MouseButtonEvents(uint32_t buttons);
+// A press or release of button 0 to 3 that the DirectInput device reports.
+void IN_QueDeviceButton(int32_t time, int button, bool down);
 // Upward when positive.
 void IN_WheelNotches(int notches);
 void IN_WheelClick(int32_t time, bool up);

@@ -17,6 +17,9 @@ constexpr int MOUSE_OFF = 0;
 constexpr int MOUSE_DIRECT_INPUT = 1;
 constexpr int MOUSE_RAW = 3;
 
+// Left, right and middle, of which the window's messages tell.
+constexpr int WINDOW_BUTTONS = 3;
+
 static struct {
     bool initialized;
     bool startupDelayed;
@@ -24,7 +27,7 @@ static struct {
     bool rawRegistered;
     bool directInputOpen;
     screenPoint_t center;
-    uint32_t buttons;
+    uint32_t buttons; // of the window's, those that the engine was last told are down, whoever told it
     bool wheelToggle = true;
 } mouse;
 
@@ -166,7 +169,17 @@ void IN_MouseButtonEvents(uint32_t buttons)
 {
     // A held DirectInput device reports the buttons itself, and not every system then holds their messages back.
     if (mouse.initialized && !(mouse.active && mouse.directInputOpen))
-        IN_QueChangedKeys(mouse.buttons, buttons, 3, [](int bit) { return KEY_MOUSE1 + bit; });
+        IN_QueChangedKeys(mouse.buttons, buttons, WINDOW_BUTTONS, [](int bit) { return KEY_MOUSE1 + bit; });
+}
+
+void IN_QueDeviceButton(int32_t time, int button, bool down)
+{
+    // So that the window's messages go on from here when the device lets go.
+    if (button < WINDOW_BUTTONS) {
+        const uint32_t bit = 1u << button;
+        mouse.buttons = down ? mouse.buttons | bit : mouse.buttons & ~bit;
+    }
+    Sys_QueEvent(time, CE_KEY, KEY_MOUSE1 + button, down);
 }
 
 static int wheelKey(bool up)

@@ -2,7 +2,6 @@
 #include "core/limits.h"
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/events.h"
 #include "platform/linux/linux_layer.h"
 
 #include <cerrno>
@@ -21,7 +20,6 @@ static std::atomic<uint32_t> signalTime;
 static struct {
     std::string unread;
     bool ended;
-    bool quitQueued;
 } input;
 
 static void onQuitSignal(int number)
@@ -66,7 +64,7 @@ static void readWaitingInput()
 
 // At most once a millisecond: a long script in a pipe must not flood the command buffer, and a burst of datagrams,
 // which runs the pump once for each, should not pay for a look at the terminal every time.
-static void takeOneLine()
+void Sys_PollTerminal()
 {
     static uint32_t lastLook;
     const uint32_t now = Sys_ReadTimer();
@@ -82,11 +80,10 @@ static void takeOneLine()
     input.unread.erase(0, end + 1);
 }
 
-void Sys_PollTerminal()
+// Obeyed between frames, since a "quit" queued behind a long "wait" would come too late.
+bool Sys_QuitRequested()
 {
-    if (quitSignalled && !std::exchange(input.quitQueued, true))
-        Sys_QueQuit();
-    takeOneLine();
+    return quitSignalled;
 }
 
 static void writeText(const char* text, FILE* stream)

@@ -1,7 +1,6 @@
 // The mouse as a buffered DirectInput device. The library is loaded on first use and stays.
 #define DIRECTINPUT_VERSION 0x0300
 
-#include "client/key_codes.h"
 #include "core/print.h"
 #include "platform/events.h"
 #include "platform/input/backend.h"
@@ -115,7 +114,7 @@ static void queueEntry(const DIDEVICEOBJECTDATA& entry)
     const int32_t time = Sys_StampTime(entry.dwTimeStamp);
     const auto offset = static_cast<int>(entry.dwOfs);
     if (offset >= DIMOFS_BUTTON0 && offset <= DIMOFS_BUTTON3)
-        Sys_QueEvent(time, CE_KEY, KEY_MOUSE1 + offset - DIMOFS_BUTTON0, (entry.dwData & BUTTON_DOWN) != 0);
+        IN_QueDeviceButton(time, offset - DIMOFS_BUTTON0, (entry.dwData & BUTTON_DOWN) != 0);
     else if (offset == DIMOFS_Z && entry.dwData != 0)
         IN_WheelClick(time, static_cast<int32_t>(entry.dwData) > 0);
 }

@@ -107,6 +107,12 @@ void Sys_PumpMessages()
         std::rethrow_exception(std::exchange(sys_callbackError, nullptr));
 }
 
+// Windows asks with the quit message, which the pump obeys.
+bool Sys_QuitRequested()
+{
+    return false;
+}
+
 void Sys_AwaitDismissal()
 {
     while (Sys_ConsoleExists() && dispatchMessage()) {

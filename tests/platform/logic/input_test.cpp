@@ -173,6 +173,34 @@ TEST(Mouse, QueuesButtonEdgesAndWheelNotches)
     EXPECT_THAT(takeEvents(), ElementsAre("+184", "-184", "+183"));
 }
 
+// The device has the buttons while the game holds the mouse, and the window's messages, which some systems send all the
+// same, have them before and after.
+TEST(Mouse, KeepsTheButtonsInStepWhenTheDeviceLetsGo)
+{
+    startPlaying("");
+    const auto byWindow = [](uint32_t buttons) {
+        IN_MouseButtonEvents(buttons);
+        return takeEvents();
+    };
+    const auto withConsole = [](bool open) {
+        neighbours.catcherBits = open ? CATCH_CONSOLE : 0;
+        return frameEvents();
+    };
+
+    machine.deviceButtons = {{0, true}};
+    EXPECT_THAT(frameEvents(), ElementsAre("+178"));
+    EXPECT_THAT(byWindow(1), IsEmpty());
+    EXPECT_THAT(withConsole(true), IsEmpty());
+    EXPECT_THAT(byWindow(1), IsEmpty());
+    EXPECT_THAT(byWindow(0), ElementsAre("-178"));
+
+    EXPECT_THAT(byWindow(2), ElementsAre("+179"));
+    machine.deviceButtons = {{1, false}};
+    EXPECT_THAT(withConsole(false), ElementsAre("-179"));
+    EXPECT_THAT(withConsole(true), IsEmpty());
+    EXPECT_THAT(byWindow(2), ElementsAre("+179"));
+}
+
 TEST(Joystick, TurnsButtonsAxesAndHatIntoKeys)
 {
     machine.joystickErrors = {0xA7, 0};

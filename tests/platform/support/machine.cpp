@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "platform/backend.h"
 #include "platform/game_window.h"
+#include "platform/input/input.h"
 #include "sound/device.h"
 
 #include <algorithm>
@@ -236,6 +237,7 @@ uint32_t Sys_ReadTimer() { return machine.timer; }
 void Sys_SetFineTimer(bool fine) { machine.fineTimer = fine; }
 void Sys_Sleep(int msec) { machine.sleeps.push_back(msec); }
 void Sys_PumpMessages() {}
+bool Sys_QuitRequested() { return false; }
 bool Sys_ConsoleExists() { return machine.hasConsole; }
 void Sys_WriteConsole(const char*) {}
 void Sys_SetConsoleVisibility(int level) { machine.consoleLevel = level; }
@@ -257,7 +259,12 @@ bool IN_OpenDirectInputMouse() { return machine.mouseAcquired = machine.mouseDev
 void IN_CloseDirectInputMouse() { machine.mouseDevice = false; }
 bool IN_AcquireDirectInputMouse() { return machine.mouseAcquired = works("acquire"); }
 void IN_UnacquireDirectInputMouse() { machine.mouseAcquired = false; }
-screenPoint_t IN_ReadDirectInputMouse() { return std::exchange(machine.deviceMotion, {}); }
+screenPoint_t IN_ReadDirectInputMouse()
+{
+    for (const auto& [button, down] : std::exchange(machine.deviceButtons, {}))
+        IN_QueDeviceButton(0, button, down);
+    return std::exchange(machine.deviceMotion, {});
+}
 int IN_JoystickCount() { return static_cast<int>(machine.joystickErrors.size()); }
 unsigned IN_ProbeJoystick(int device) { return machine.joystickErrors.at(device); }
 int IN_MidiDeviceCount() { return machine.midiDevices; }

@@ -51,6 +51,7 @@ struct machine_t {
     std::optional<screenRect_t> confinedTo;
     bool rawMouse = false, mouseDevice = false, mouseAcquired = false;
     screenPoint_t deviceMotion{};
+    std::vector<std::pair<int, bool>> deviceButtons; // number and whether it went down, read with the motion
 
     std::vector<unsigned> joystickErrors{0}; // one for each device
     joystickCaps_t joystickCaps{"stick", "", "", 40, 40, 6, 6, JOYSTICK_HAS_HAT};
