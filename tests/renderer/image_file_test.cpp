@@ -48,6 +48,8 @@ protected:
         {"32.bmp", writeBmp(colors, 32)},
         {"padded.bmp", writeBmp(colors)},
         {"unpadded.bmp", writeBmp(colors, 24, false)},
+        {"v5.bmp", writeBmp(colors, 24, true, 124)},
+        {"v4.bmp", writeBmp(colors, 8, true, 108)},
         {"a.pcx", writePcx(colors)},
         {"baseline.jpg", writeJpeg(colors, 100)},
         {"progressive.jpg", writeJpeg(colors, 100, JPEG_PROGRESSIVE)},
@@ -70,6 +72,17 @@ TEST_F(ImageFile, ReadsATgaBottomUpWhateverItDeclares)
     EXPECT_EQ(scripted.takeOutput(), "WARNING: 'a.tga' TGA file header declares top-down image, ignoring\n");
 
     EXPECT_EQ(load("grey.tga", writeTga(colors, 8)).at(1, 1), (rgbaBytes_t{128, 128, 128, 255}));
+}
+
+TEST_F(ImageFile, TakesTheBmpPixelsFromWhereTheHeaderPutsThem)
+{
+    // Behind a colour profile that follows the header.
+    bytes_t file = writeBmp(colors, 32, true, 124);
+    const int32_t pixelsStart = 14 + 124;
+    file.insert(file.begin() + pixelsStart, 16, 0xAA);
+    patchRecord(file, 2, countOf(file));
+    patchRecord(file, 10, pixelsStart + 16);
+    EXPECT_EQ(load("profiled.bmp", file), colors);
 }
 
 TEST_F(ImageFile, ForgivesWhatContentReliesOn)
@@ -102,6 +115,7 @@ TEST_F(ImageFile, UnsupportedVariantsAreDropErrors)
         {"a.bmp", patched(bmp, 30, 1), "LoadBMP: only uncompressed BMP files supported (a.bmp)\n"},
         {"a.bmp", patched(bmp, 28, '\4'), "LoadBMP: monochrome and 4-bit BMP files not supported (a.bmp)\n"},
         {"a.bmp", patched(bmp, 28, '\17'), "LoadBMP: illegal pixel_size '15' in file 'a.bmp'\n"},
+        {"a.bmp", patched(bmp, 10, 78), "LoadBMP: data offset 78 lies outside the file (a.bmp)\n"},
         {"a.jpg", toBytes("nonsense"), "Not a JPEG file: starts with 0x6e 0x6f\n"},
     };
     const int hunkSpace = Hunk_FreeSpace();
