@@ -11,9 +11,11 @@ namespace {
 struct pcxHeader_t {
     uint8_t manufacturer, version, encoding, bitsPerPixel;
     uint16_t xmin, ymin, xmax, ymax;
-    uint8_t unused[116];
+    uint8_t unused[53];
+    uint8_t planes; // one for a palette picture; true colour, which is not read, has three
+    uint8_t unusedRest[62];
 };
-static_assert(sizeof(pcxHeader_t) == 128);
+static_assert(sizeof(pcxHeader_t) == 128 && offsetof(pcxHeader_t, planes) == 65);
 
 // Behind the two bytes of the signature: the rest of the file header, then the first 40 bytes of the picture's header,
 // whose size they hold. That size is 40 in the classic form; the newer ones of 108 and 124 bytes add colour masks and a
@@ -168,7 +170,7 @@ decodedImage_t LoadPCX32(const char* name)
     const int width = header.xmax + 1;
     const int height = header.ymax + 1;
     if (header.manufacturer != 0x0A || header.version != 5 || header.encoding != 1 || header.bitsPerPixel != 8 ||
-        width > PCX_MAX_SIDE || height > PCX_MAX_SIDE) {
+        header.planes != 1 || width > PCX_MAX_SIDE || height > PCX_MAX_SIDE) {
         R_Print("Bad pcx file %s (%i x %i) (%i x %i)\n", name, width, height, header.xmax, header.ymax);
         return {};
     }
