@@ -37,6 +37,29 @@ protected:
         return largest;
     }
 
+    // As image editors write true colour: 8 bits in each of three planes, each line of the picture a run-length row of
+    // red, one of green and one of blue, and no palette.
+    static bytes_t trueColorPcx(const picture_t& picture)
+    {
+        bytes_t out = {0x0A, 5, 1, 8};
+        out.resize(128);
+        patchRecord(out, 8,
+                    std::array{static_cast<uint16_t>(picture.width - 1), static_cast<uint16_t>(picture.height - 1)});
+        out[65] = 3;
+        patchRecord(out, 66, static_cast<uint16_t>(picture.width));
+        for (int y = 0; y < picture.height; y++) {
+            for (size_t channel = 0; channel < 3; channel++) {
+                for (int x = 0; x < picture.width; x++) {
+                    const uint8_t value = picture.at(x, y)[channel];
+                    if (value >= 0xC0)
+                        out.push_back(0xC1);
+                    out.push_back(value);
+                }
+            }
+        }
+        return out;
+    }
+
     const picture_t colors = fourColorPicture();
     const std::vector<std::pair<std::string, bytes_t>> everyFormat = {
         {"32.tga", writeTga(colors)},
@@ -48,6 +71,8 @@ protected:
         {"32.bmp", writeBmp(colors, 32)},
         {"padded.bmp", writeBmp(colors)},
         {"unpadded.bmp", writeBmp(colors, 24, false)},
+        {"v5.bmp", writeBmp(colors, 24, true, 124)},
+        {"v4.bmp", writeBmp(colors, 8, true, 108)},
         {"a.pcx", writePcx(colors)},
         {"baseline.jpg", writeJpeg(colors, 100)},
         {"progressive.jpg", writeJpeg(colors, 100, JPEG_PROGRESSIVE)},
@@ -70,6 +95,17 @@ TEST_F(ImageFile, ReadsATgaBottomUpWhateverItDeclares)
     EXPECT_EQ(scripted.takeOutput(), "WARNING: 'a.tga' TGA file header declares top-down image, ignoring\n");
 
     EXPECT_EQ(load("grey.tga", writeTga(colors, 8)).at(1, 1), (rgbaBytes_t{128, 128, 128, 255}));
+}
+
+TEST_F(ImageFile, TakesTheBmpPixelsFromWhereTheHeaderPutsThem)
+{
+    // Behind a colour profile that follows the header.
+    bytes_t file = writeBmp(colors, 32, true, 124);
+    const int32_t pixelsStart = 14 + 124;
+    file.insert(file.begin() + pixelsStart, 16, 0xAA);
+    patchRecord(file, 2, countOf(file));
+    patchRecord(file, 10, pixelsStart + 16);
+    EXPECT_EQ(load("profiled.bmp", file), colors);
 }
 
 TEST_F(ImageFile, ForgivesWhatContentReliesOn)
@@ -102,6 +138,7 @@ TEST_F(ImageFile, UnsupportedVariantsAreDropErrors)
         {"a.bmp", patched(bmp, 30, 1), "LoadBMP: only uncompressed BMP files supported (a.bmp)\n"},
         {"a.bmp", patched(bmp, 28, '\4'), "LoadBMP: monochrome and 4-bit BMP files not supported (a.bmp)\n"},
         {"a.bmp", patched(bmp, 28, '\17'), "LoadBMP: illegal pixel_size '15' in file 'a.bmp'\n"},
+        {"a.bmp", patched(bmp, 10, 78), "LoadBMP: data offset 78 lies outside the file (a.bmp)\n"},
         {"a.jpg", toBytes("nonsense"), "Not a JPEG file: starts with 0x6e 0x6f\n"},
     };
     const int hunkSpace = Hunk_FreeSpace();
@@ -115,6 +152,10 @@ TEST_F(ImageFile, ImpossiblePicturesGiveAWarningAndNoPixels)
     const bytes_t jpeg = writeJpeg(colors);
     const bytes_t frameMarker = {0xFF, 0xC0};
     const size_t jpegSize = std::ranges::search(jpeg, frameMarker).begin() - jpeg.begin() + 5;
+    // Long enough to end in what a palette picture keeps in its last 768 bytes.
+    const picture_t shades = paintPicture(16, 16, [](int x, int y) {
+        return rgbaBytes_t{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 200, 255};
+    });
     const struct {
         const char* name;
         bytes_t file;
@@ -127,6 +168,7 @@ TEST_F(ImageFile, ImpossiblePicturesGiveAWarningAndNoPixels)
         {"a.bmp", patched(writeBmp(colors), 18, -3), "-3 x 2"},
         {"a.pcx", patched(writePcx(colors), 8, int16_t{1024}), "Bad pcx file a.pcx (1025 x 2) (1024 x 1)\n"},
         {"a.pcx", patched(writePcx(colors), 10, int16_t{1023}), "PCX file a.pcx was malformed"},
+        {"a.pcx", trueColorPcx(shades), "Bad pcx file a.pcx (16 x 16) (15 x 15)\n"},
         {"b.jpg", patched(jpeg, jpegSize, 0x00F000F0), "61440 x 61440"},
         {"b.jpg", writeJpeg(colors, 90, JPEG_GREY), "LoadJPG: illegal bytes per pixel '1' in file 'b.jpg'\n"},
     };

@@ -86,7 +86,7 @@ static uint8_t paletteIndex(std::vector<rgbaBytes_t>& palette, const rgbaBytes_t
     return static_cast<uint8_t>(index);
 }
 
-bytes_t writeBmp(const picture_t& picture, int bits, bool padRows)
+bytes_t writeBmp(const picture_t& picture, int bits, bool padRows, int32_t headerBytes)
 {
     std::vector<rgbaBytes_t> palette;
     bytes_t rows;
@@ -105,13 +105,19 @@ bytes_t writeBmp(const picture_t& picture, int bits, bool padRows)
     }
     palette.resize(bits == 8 ? PALETTE_COLORS : 0);
 
-    constexpr int32_t HEADER_BYTES = 54, INFO_BYTES = 40, ONE_PLANE = 1;
-    const int32_t dataOffset = HEADER_BYTES + static_cast<int32_t>(palette.size()) * 4;
+    constexpr int32_t FILE_HEADER_BYTES = 14, CLASSIC_HEADER_BYTES = 40, ONE_PLANE = 1;
+    constexpr uint32_t SRGB = 0x73524742; // "sRGB" read as a number
+    const int32_t dataOffset = FILE_HEADER_BYTES + headerBytes + static_cast<int32_t>(palette.size()) * 4;
     bytes_t out = toBytes("BM");
-    for (const int32_t field : {dataOffset + static_cast<int32_t>(rows.size()), 0, dataOffset, INFO_BYTES,
+    for (const int32_t field : {dataOffset + static_cast<int32_t>(rows.size()), 0, dataOffset, headerBytes,
                                 picture.width, picture.height, ONE_PLANE | bits << 16})
         appendRecord(out, field);
-    out.resize(HEADER_BYTES);
+    out.resize(FILE_HEADER_BYTES + CLASSIC_HEADER_BYTES);
+    if (headerBytes > CLASSIC_HEADER_BYTES) {
+        for (const uint32_t field : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, SRGB}) // masks R, G, B, A
+            appendRecord(out, field);
+        out.resize(FILE_HEADER_BYTES + headerBytes);
+    }
     for (const rgbaBytes_t& color : palette)
         appendBgra(out, color, 32);
     appendBytes(out, rows);

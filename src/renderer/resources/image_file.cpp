@@ -11,11 +11,15 @@ namespace {
 struct pcxHeader_t {
     uint8_t manufacturer, version, encoding, bitsPerPixel;
     uint16_t xmin, ymin, xmax, ymax;
-    uint8_t unused[116];
+    uint8_t unused[53];
+    uint8_t planes; // one for a palette picture; true colour, which is not read, has three
+    uint8_t unusedRest[62];
 };
-static_assert(sizeof(pcxHeader_t) == 128);
+static_assert(sizeof(pcxHeader_t) == 128 && offsetof(pcxHeader_t, planes) == 65);
 
-// Behind the two bytes of the signature.
+// Behind the two bytes of the signature: the rest of the file header, then the first 40 bytes of the picture's header,
+// whose size they hold. That size is 40 in the classic form; the newer ones of 108 and 124 bytes add colour masks and a
+// colour space behind these fields.
 struct bmpHeader_t {
     int32_t fileSize, reserved, dataOffset, headerSize;
     int32_t width, height;
@@ -33,6 +37,8 @@ constexpr uint8_t PCX_RUN = 0xC0;
 constexpr int PCX_MAX_SIDE = 1024;
 constexpr size_t PCX_PALETTE_BYTES = 256 * 3;
 constexpr int BMP_PALETTE_BYTES = 256 * 4;
+constexpr int32_t BMP_FILE_HEADER_BYTES = 14;
+constexpr int32_t BMP_CLASSIC_HEADER_BYTES = 40;
 
 decodedImage_t R_AllocDecodedImage(const char* name, int64_t width, int64_t height)
 {
@@ -164,7 +170,7 @@ decodedImage_t LoadPCX32(const char* name)
     const int width = header.xmax + 1;
     const int height = header.ymax + 1;
     if (header.manufacturer != 0x0A || header.version != 5 || header.encoding != 1 || header.bitsPerPixel != 8 ||
-        width > PCX_MAX_SIDE || height > PCX_MAX_SIDE) {
+        header.planes != 1 || width > PCX_MAX_SIDE || height > PCX_MAX_SIDE) {
         R_Print("Bad pcx file %s (%i x %i) (%i x %i)\n", name, width, height, header.xmax, header.ymax);
         return {};
     }
@@ -201,6 +207,16 @@ static void checkBmpVariant(byteSpan_t file, const bmpHeader_t& header, const ch
         R_DropError("LoadBMP: illegal pixel_size '%d' in file '%s'\n", header.bitsPerPixel, name);
 }
 
+// The pixels follow the palette, unless the header puts them further on, as writers may behind a colour profile.
+static int64_t bmpPixelsStart(byteSpan_t file, const bmpHeader_t& header, int64_t paletteEnd, const char* name)
+{
+    if (header.dataOffset <= paletteEnd)
+        return paletteEnd;
+    if (header.dataOffset >= std::ssize(file))
+        R_DropError("LoadBMP: data offset %d lies outside the file (%s)\n", header.dataOffset, name);
+    return header.dataOffset;
+}
+
 static void decodeBmpRow(const uint8_t* in, size_t storedBytes, byteSpan_t palette, std::span<uint8_t> row)
 {
     for (size_t at = 0; at < row.size(); at += TEXEL_BYTES, in += storedBytes) {
@@ -226,7 +242,10 @@ decodedImage_t LoadBMP(const char* name)
         return R_RefuseShortImage(name);
     checkBmpVariant(file.bytes(), header, name);
     const size_t storedBytes = header.bitsPerPixel / 8;
-    const byteSpan_t palette = reader.readBytes(storedBytes == 1 ? BMP_PALETTE_BYTES : 0);
+    const int64_t paletteStart = int64_t{BMP_FILE_HEADER_BYTES} + std::max(header.headerSize, BMP_CLASSIC_HEADER_BYTES);
+    const int64_t paletteBytes = storedBytes == 1 ? BMP_PALETTE_BYTES : 0;
+    const byteSpan_t palette = reader.seek(paletteStart).readBytes(paletteBytes);
+    reader.seek(bmpPixelsStart(file.bytes(), header, paletteStart + paletteBytes, name));
 
     decodedImage_t image = R_AllocDecodedImage(name, header.width, std::abs(int64_t{header.height}));
     if (!image)
