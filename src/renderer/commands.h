@@ -51,11 +51,17 @@ struct rcmdSwapBuffers_t {
     renderCommandCode_t code = RCMD_SWAP_BUFFERS;
 };
 
+enum shotKind_t : int32_t {
+    SHOT_TGA,
+    SHOT_JPEG,
+    SHOT_LEVEL, // a small TGA of the whole window
+};
+
 struct rcmdScreenshot_t {
     renderCommandCode_t code = RCMD_SCREENSHOT;
     int32_t x, y, width, height;
     char fileName[MAX_OSPATH];
-    bool jpeg;
+    shotKind_t kind;
 };
 
 struct renderCommandQueue_t {

@@ -113,7 +113,7 @@ class LevelShot : public Screenshots, public testing::WithParamInterface<const c
 
 INSTANTIATE_TEST_SUITE_P(Threads, LevelShot, testing::Values("", "+set r_smp 1"));
 
-TEST_P(LevelShot, AveragesTwelveSamplesAPixel)
+TEST_P(LevelShot, HoldsTheNextFrameAndAveragesTwelveSamplesAPixel)
 {
     engine.putFile("maps/yard.bsp", writeMap({.world = {.brushes = roomBrushes({{0, 0, 0}, {64, 64, 64}})}}));
     startAt(254, 192, GetParam());
@@ -124,6 +124,15 @@ TEST_P(LevelShot, AveragesTwelveSamplesAPixel)
     re()->RE_DrawStretchedPic(0, 0, 1, 1, 0, 0, 1, 1, 0);
     re()->RE_FinishFrame(nullptr, nullptr);
     EXPECT_EQ(engine.run("screenshot levelshot"), "Wrote levelshots/yard.tga\n");
+
+    R_WaitRenderThreadIdle();
+    recordedGL.forget();
+    const int swaps = scriptedDisplay.swaps;
+    EXPECT_FALSE(exists("levelshots/yard.tga"));
+    re().frame([&] { re()->RE_DrawStretchedPic(0, 0, 1, 1, 0, 0, 1, 1, 0); });
+    ASSERT_EQ(recordedGL.reads.size(), 1u);
+    EXPECT_EQ(recordedGL.reads[0].drawsBefore, 1u);
+    EXPECT_EQ(recordedGL.reads[0].swapsBefore, swaps);
 
     const auto file = bytesOf("levelshots/yard.tga");
     ASSERT_EQ(file.size(), 49170u);

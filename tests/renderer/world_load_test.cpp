@@ -150,6 +150,35 @@ TEST_F(WorldLoad, ShiftsLightmapsAndTheGridAlike)
     EXPECT_THAT(scripted.takeOutput(), HasSubstr("Brightest lightmap value: 23\n"));
 }
 
+// The display's ramp doubles what full screen draws, so there the light takes one bit less.
+TEST_F(WorldLoad, AWindowThatChangesTheOverbrightBitsRestartsToLightTheWorldAsAStartThere)
+{
+    static int restarts;
+    Cmd_AddCommand("vid_restart", [] { restarts++; });
+    // As the GL layer moves the window and gives it the focus back.
+    const auto move = [&](bool fullscreen) {
+        glDriverConfig.fullscreen = fullscreen;
+        R_BuildColorMappings();
+        restarts = 0;
+        engine.run("");
+        return restarts;
+    };
+
+    glDriverConfig.hardwareGamma = true;
+    load();
+    EXPECT_EQ(firstTexel, (rgbaBytes_t{25, 51, 255, 255}));
+    EXPECT_EQ(move(false), 0);
+    EXPECT_EQ(move(true), 1);
+    load();
+    EXPECT_EQ(firstTexel, (rgbaBytes_t{20, 40, 200, 255}));
+    EXPECT_EQ(move(true), 0);
+    EXPECT_EQ(move(false), 1);
+
+    glDriverConfig.hardwareGamma = false;
+    load();
+    EXPECT_EQ(move(true), 0);
+}
+
 TEST_F(WorldLoad, SettingsChooseHowSurfacesAreLit)
 {
     const imageRecord_t* lightmap = wallShader().stages[0]->bundle[1].images[0];

@@ -133,6 +133,81 @@ TEST_P(SampleGame, IsEnteredFromTheMenuAndPlayedWithTheKeyboard)
 INSTANTIATE_TEST_SUITE_P(Modules, SampleGame, testing::Bool(),
                          [](const auto& run) { return run.param ? "Interpreted" : "Compiled"; });
 
+namespace {
+
+// The sample game on its map, in a root whose autoexec.cfg binds o to "screenshot current" and "echo pictured".
+struct sampleWindow_t {
+    sampleWindow_t(const desktop_t& shown, const sampleRoot_t& root, const char* fullscreen)
+        : desktop(shown), files(root), game(root, {"+set", "r_fullscreen", fullscreen}, shown.environment())
+    {
+        EXPECT_TRUE(game.logs("Showing the main menu")) << game.log() << game.errors();
+        desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key Return");
+        EXPECT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
+    }
+
+    // The window may be a new one, so the key is pressed until it is heard.
+    std::string picture()
+    {
+        EXPECT_TRUE(eventually([&, logged = game.log().size()] {
+            desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key o sleep 0.5");
+            return game.log().find("pictured", logged) != std::string::npos;
+        })) << game.log();
+        return files.fileText("basevk/screenshots/current.tga");
+    }
+
+    // Alt+Enter, up to the frame that sets the new mode, whose commands run to the end before the next key.
+    void switchMode(const char* newMode)
+    {
+        const size_t logged = game.log().size();
+        desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key alt+Return");
+        EXPECT_TRUE(eventually([&] { return game.log().find(newMode, logged) != std::string::npos; })) << game.log();
+    }
+
+    const desktop_t& desktop;
+    const sampleRoot_t& files;
+    program_t game;
+};
+
+} // namespace
+
+// Of the bricks and the paving, which the map's light colours.
+static void expectTheSameLight(const std::string& tga, const std::string& expected)
+{
+    for (const auto& [x, y] : {std::pair(730, 290), std::pair(600, 520)}) {
+        const vec3f_t seen = colorAt(tga, x, y), meant = colorAt(expected, x, y);
+        for (int channel = 0; channel < 3; channel++)
+            EXPECT_NEAR(seen[channel], meant[channel], 3) << x << " " << y << " " << channel;
+    }
+}
+
+// Full screen uses the display's ramp for overbright bits, which a window cannot. Wine has no ramp at all.
+TEST(LinuxSampleGame, SwitchingToAndFromFullScreenDrawsAsAStartInTheNewMode)
+{
+    constexpr char FULLSCREEN[] = "...setting mode 4: 800 600 FS\n", WINDOWED[] = "...setting mode 4: 800 600 W\n";
+    const desktop_t desktop;
+    const sampleRoot_t root;
+    root.putFile("basevk/autoexec.cfg", "bind o \"gfxinfo; screenshot current; wait 5; echo pictured\"\n");
+    std::string fullscreenStart, windowedAfterFullscreen;
+    {
+        sampleWindow_t window(desktop, root, "1");
+        fullscreenStart = window.picture();
+        EXPECT_THAT(window.game.log(), HasSubstr("GAMMA: hardware w/ 1 overbright bits\n"));
+        window.switchMode(WINDOWED);
+        windowedAfterFullscreen = window.picture();
+    }
+
+    sampleWindow_t window(desktop, root, "0");
+    const std::string windowedStart = window.picture();
+    EXPECT_THAT(window.game.log(), HasSubstr("GAMMA: hardware w/ 0 overbright bits\n"));
+    expectTheCourtyard(windowedStart);
+    expectTheSameLight(windowedAfterFullscreen, windowedStart);
+    window.switchMode(FULLSCREEN);
+    expectTheSameLight(window.picture(), fullscreenStart);
+    window.switchMode(WINDOWED);
+    expectTheSameLight(window.picture(), windowedStart);
+    EXPECT_THAT(window.game.log(), Not(HasSubstr("ERROR")));
+}
+
 TEST(SampleBots, RoamFetchGemsAndAnswerChatAcrossARestartAndAMapChange)
 {
     // The server reads this file again and again: it reports the positions, and goes on to each stage only once.

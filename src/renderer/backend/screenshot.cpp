@@ -75,11 +75,47 @@ static void applyDisplayRamp(const shotBuffer_t& picture)
         R_GammaCorrectBytes(picture.pixels());
 }
 
+static void averageBlock(const shotBuffer_t& screen, const rcmdScreenshot_t& area, int column, int row,
+                         std::span<uint8_t> pixel)
+{
+    const auto place = [](int sample, int samples, int size) {
+        return static_cast<size_t>(static_cast<float>(size) / static_cast<float>(samples) * static_cast<float>(sample));
+    };
+
+    int sums[3] = {};
+    for (int down = 0; down < SAMPLE_ROWS; down++) {
+        const size_t y = place(row * SAMPLE_ROWS + down, LEVEL_SHOT_SIDE * SAMPLE_ROWS, area.height);
+        for (int across = 0; across < SAMPLE_COLUMNS; across++) {
+            const size_t x = place(column * SAMPLE_COLUMNS + across, LEVEL_SHOT_SIDE * SAMPLE_COLUMNS, area.width);
+            for (int channel = 0; channel < 3; channel++)
+                sums[channel] += screen.pixels()[(y * area.width + x) * 3 + channel];
+        }
+    }
+    std::ranges::transform(sums, pixel.begin(), [](int sum) { return sum / (SAMPLE_ROWS * SAMPLE_COLUMNS); });
+}
+
+// The area shrunk to a small picture.
+static void writeLevelShot(const rcmdScreenshot_t& command)
+{
+    const shotBuffer_t screen = readScreen(command, 3);
+    const shotBuffer_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
+    for (int row = 0; row < LEVEL_SHOT_SIDE; row++)
+        for (int column = 0; column < LEVEL_SHOT_SIDE; column++)
+            averageBlock(screen, command, column, row, shot.pixels().subspan((row * LEVEL_SHOT_SIDE + column) * 3, 3));
+    applyDisplayRamp(shot);
+    shot.writeTGA(command.fileName);
+}
+
 static void takeShot(const rcmdScreenshot_t& shot)
 {
-    const shotBuffer_t picture = readScreen(shot, shot.jpeg ? 4 : 3);
+    if (shot.kind == SHOT_LEVEL) {
+        writeLevelShot(shot);
+        return;
+    }
+    const bool jpeg = shot.kind == SHOT_JPEG;
+    const shotBuffer_t picture = readScreen(shot, jpeg ? 4 : 3);
     applyDisplayRamp(picture);
-    if (shot.jpeg) {
+    if (jpeg) {
         ri.writeFile(shot.fileName, picture.pixels().data(), 1); // claims the name, whatever the encoder does
         SaveJPG(shot.fileName, JPEG_QUALITY, shot.width, shot.height, picture.pixels());
     } else {
@@ -101,56 +137,27 @@ void RB_TakePendingScreenshots()
         takeShot(shot);
 }
 
-static rcmdScreenshot_t wholeWindow()
+static rcmdScreenshot_t wholeWindow(shotKind_t kind)
 {
-    return {.width = glDriverConfig.screenWidth, .height = glDriverConfig.screenHeight};
+    return {.width = glDriverConfig.screenWidth, .height = glDriverConfig.screenHeight, .kind = kind};
 }
 
-static void averageBlock(std::span<const uint8_t> screen, int column, int row, std::span<uint8_t> pixel)
-{
-    const int width = glDriverConfig.screenWidth;
-    const auto place = [](int sample, int samples, int size) {
-        return static_cast<size_t>(static_cast<float>(size) / static_cast<float>(samples) * static_cast<float>(sample));
-    };
-
-    int sums[3] = {};
-    for (int down = 0; down < SAMPLE_ROWS; down++) {
-        const size_t y = place(row * SAMPLE_ROWS + down, LEVEL_SHOT_SIDE * SAMPLE_ROWS, glDriverConfig.screenHeight);
-        for (int across = 0; across < SAMPLE_COLUMNS; across++) {
-            const size_t x = place(column * SAMPLE_COLUMNS + across, LEVEL_SHOT_SIDE * SAMPLE_COLUMNS, width);
-            for (int channel = 0; channel < 3; channel++)
-                sums[channel] += screen[(y * width + x) * 3 + channel];
-        }
-    }
-    std::ranges::transform(sums, pixel.begin(), [](int sum) { return sum / (SAMPLE_ROWS * SAMPLE_COLUMNS); });
-}
-
-// A small picture of the last frame, named after the map.
-static void R_WriteLevelShot()
+// Named after the map.
+static bool nameLevelShot(rcmdScreenshot_t& shot)
 {
     if (!worldState.map) {
         R_Print("ScreenShot: no map is loaded\n");
-        return;
+        return false;
     }
-    R_WaitRenderThreadIdle();
-
-    const shotBuffer_t screen = readScreen(wholeWindow(), 3);
-    const shotBuffer_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
-    for (int row = 0; row < LEVEL_SHOT_SIDE; row++)
-        for (int column = 0; column < LEVEL_SHOT_SIDE; column++)
-            averageBlock(screen.pixels(), column, row, shot.pixels().subspan((row * LEVEL_SHOT_SIDE + column) * 3, 3));
-    applyDisplayRamp(shot);
-
-    char name[MAX_OSPATH];
-    Com_sprintf(name, "levelshots/%s.tga", worldState.map->baseName);
-    shot.writeTGA(name);
-    R_Print("Wrote %s\n", name);
+    Com_sprintf(shot.fileName, "levelshots/%s.tga", worldState.map->baseName);
+    return true;
 }
 
 // False when the name does not fit: cutting it would let the argument choose the extension.
 static bool nameShot(rcmdScreenshot_t& shot, const char* stem)
 {
-    const int length = VK_snprintf(shot.fileName, shot.jpeg ? "screenshots/%s.jpg" : "screenshots/%s.tga", stem);
+    const int length =
+        VK_snprintf(shot.fileName, shot.kind == SHOT_JPEG ? "screenshots/%s.jpg" : "screenshots/%s.tga", stem);
     return length < std::ssize(shot.fileName);
 }
 
@@ -165,25 +172,25 @@ static bool numberShot(rcmdScreenshot_t& shot, int& nextNumber)
     return false;
 }
 
-static void runScreenshotCommand(bool jpeg, int& nextNumber)
+// False when there is to be no shot, after saying why.
+static bool chooseName(rcmdScreenshot_t& shot, bool silent, int& nextNumber)
+{
+    if (shot.kind == SHOT_LEVEL)
+        return nameLevelShot(shot);
+    if (ri.argCount() == 2 && !silent ? nameShot(shot, ri.arg(1)) : numberShot(shot, nextNumber))
+        return true;
+    R_Print("ScreenShot: Couldn't create a file\n");
+    return false;
+}
+
+static void runScreenshotCommand(shotKind_t kind, int& nextNumber)
 {
     if (!renderer.registered)
         return;
     const std::string_view argument = ri.arg(1);
-    if (argument == "levelshot") {
-        R_WriteLevelShot();
-        return;
-    }
-
     const bool silent = argument == "silent";
-    rcmdScreenshot_t shot = wholeWindow();
-    shot.jpeg = jpeg;
-    if (!(ri.argCount() == 2 && !silent ? nameShot(shot, ri.arg(1)) : numberShot(shot, nextNumber))) {
-        R_Print("ScreenShot: Couldn't create a file\n");
-        return;
-    }
-
-    if (!R_QueueCommand(shot))
+    rcmdScreenshot_t shot = wholeWindow(argument == "levelshot" ? SHOT_LEVEL : kind);
+    if (!chooseName(shot, silent, nextNumber) || !R_QueueCommand(shot))
         return;
     R_RunFrameOnMainThread();
     if (!silent)
@@ -193,11 +200,11 @@ static void runScreenshotCommand(bool jpeg, int& nextNumber)
 void R_ScreenShotTGA_f()
 {
     static int nextNumber;
-    runScreenshotCommand(false, nextNumber);
+    runScreenshotCommand(SHOT_TGA, nextNumber);
 }
 
 void R_ScreenShotJPEG_f()
 {
     static int nextNumber;
-    runScreenshotCommand(true, nextNumber);
+    runScreenshotCommand(SHOT_JPEG, nextNumber);
 }

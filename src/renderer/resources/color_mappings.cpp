@@ -3,6 +3,7 @@
 #include "renderer/gl_device.h"
 #include "renderer/imports.h"
 #include "renderer/resources/image.h"
+#include "renderer/state.h"
 
 // Overbright draws darker and has the ramp brighten it again, so it needs a ramp and the whole display.
 static int usableOverbrightBits()
@@ -35,9 +36,19 @@ static void setOverbrightBits(int bits)
     colorMappings.identityLightByte = static_cast<int>(255 * identityLight);
 }
 
+// The light of what a start has loaded (the world, the identity-light image, fog colours) is scaled for its overbright
+// bits. A display that calls for others, as when a window goes to full screen, needs a start of its own.
+static void restartOnChange(int bits)
+{
+    if (renderer.registered && bits != colorMappings.overbrightBits)
+        ri.executeText(EXEC_APPEND, "vid_restart\n");
+}
+
 void R_BuildColorMappings()
 {
-    setOverbrightBits(usableOverbrightBits());
+    const int bits = usableOverbrightBits();
+    restartOnChange(bits);
+    setOverbrightBits(bits);
     limitColorCvars();
     const double gamma = rcvars.r_gamma->value;
     const float intensity = std::min(rcvars.r_intensity->value, 255.0f);
