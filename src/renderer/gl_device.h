@@ -78,6 +78,8 @@ void GLimp_HandToRenderer(void* work);
 
 // What the GL layer needs back, defined by the renderer. Main thread only.
 bool R_GetDisplayModeInfo(int32_t& width, int32_t& height, float& aspect, int mode);
-void R_BuildColorMappings();
+// True when what is loaded was lit for other overbright bits than the display now takes: only a start in this mode
+// draws it as it should be.
+bool R_BuildColorMappings();
 void R_WaitRenderThreadIdle(); // also called while the renderer is not registered
 void R_ClearGLStateCache();

@@ -151,32 +151,27 @@ TEST_F(WorldLoad, ShiftsLightmapsAndTheGridAlike)
 }
 
 // The display's ramp doubles what full screen draws, so there the light takes one bit less.
-TEST_F(WorldLoad, AWindowThatChangesTheOverbrightBitsRestartsToLightTheWorldAsAStartThere)
+TEST_F(WorldLoad, SaysWhenAWindowChangesTheOverbrightBitsOfWhatIsLit)
 {
-    static int restarts;
-    Cmd_AddCommand("vid_restart", [] { restarts++; });
     // As the GL layer moves the window and gives it the focus back.
-    const auto move = [&](bool fullscreen) {
+    const auto move = [](bool fullscreen) {
         glDriverConfig.fullscreen = fullscreen;
-        R_BuildColorMappings();
-        restarts = 0;
-        engine.run("");
-        return restarts;
+        return R_BuildColorMappings();
     };
 
     glDriverConfig.hardwareGamma = true;
     load();
     EXPECT_EQ(firstTexel, (rgbaBytes_t{25, 51, 255, 255}));
-    EXPECT_EQ(move(false), 0);
-    EXPECT_EQ(move(true), 1);
-    load();
+    EXPECT_FALSE(move(false));
+    EXPECT_TRUE(move(true));
+    load(); // as the start that the GL layer then asks for
     EXPECT_EQ(firstTexel, (rgbaBytes_t{20, 40, 200, 255}));
-    EXPECT_EQ(move(true), 0);
-    EXPECT_EQ(move(false), 1);
+    EXPECT_FALSE(move(true));
+    EXPECT_TRUE(move(false));
 
     glDriverConfig.hardwareGamma = false;
     load();
-    EXPECT_EQ(move(true), 0);
+    EXPECT_FALSE(move(true));
 }
 
 TEST_F(WorldLoad, SettingsChooseHowSurfacesAreLit)

@@ -74,7 +74,8 @@ void GLimp_FocusChanged(bool active)
         return;
 
     if (active) {
-        R_BuildColorMappings();
+        if (R_BuildColorMappings())
+            Cbuf_AddText("vid_restart\n");
         if (winGlobals.minimized)
             GLimp_SetWindowMode(WINMODE_SWAP_MINIMIZED);
     } else {

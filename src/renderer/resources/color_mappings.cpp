@@ -36,18 +36,12 @@ static void setOverbrightBits(int bits)
     colorMappings.identityLightByte = static_cast<int>(255 * identityLight);
 }
 
-// The light of what a start has loaded (the world, the identity-light image, fog colours) is scaled for its overbright
-// bits. A display that calls for others, as when a window goes to full screen, needs a start of its own.
-static void restartOnChange(int bits)
+bool R_BuildColorMappings()
 {
-    if (renderer.registered && bits != colorMappings.overbrightBits)
-        ri.executeText(EXEC_APPEND, "vid_restart\n");
-}
-
-void R_BuildColorMappings()
-{
+    // The light of what a start has loaded (the world, the identity-light image, fog colours) is scaled for its
+    // overbright bits, which a window that goes to full screen or back may change.
     const int bits = usableOverbrightBits();
-    restartOnChange(bits);
+    const bool relight = renderer.registered && bits != colorMappings.overbrightBits;
     setOverbrightBits(bits);
     limitColorCvars();
     const double gamma = rcvars.r_gamma->value;
@@ -62,6 +56,7 @@ void R_BuildColorMappings()
 
     if (glDriverConfig.hardwareGamma)
         GLimp_ApplyGammaRamp(colorMappings.gammaTable, colorMappings.gammaTable, colorMappings.gammaTable);
+    return relight;
 }
 
 void R_GammaCorrectBytes(std::span<uint8_t> bytes)

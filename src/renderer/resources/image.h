@@ -64,7 +64,7 @@ imageRecord_t* R_CreateImage(const char* name, std::span<uint8_t> pixels, int wi
 // Null when there is no such file.
 imageRecord_t* R_FindImageFile(const char* name, bool mipmap, bool allowPicmip, int glWrapClampMode);
 
-void R_BuildColorMappings();
+bool R_BuildColorMappings(); // true when only a new start lights what is loaded right
 void R_GammaCorrectBytes(std::span<uint8_t> bytes);
 void GL_ApplyTextureMode(const char* name);
 

@@ -93,12 +93,13 @@ bool R_GetDisplayModeInfo(int32_t& width, int32_t& height, float& aspect, int mo
 }
 
 // Twice as bright as a straight line.
-void R_BuildColorMappings()
+bool R_BuildColorMappings()
 {
     uint8_t table[256];
     for (int entry = 0; entry < 256; ++entry)
         table[entry] = static_cast<uint8_t>(std::min(2 * entry, 255));
     GLimp_ApplyGammaRamp(table, table, table);
+    return false;
 }
 
 void Key_ReleaseAll()
