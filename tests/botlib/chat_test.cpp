@@ -152,6 +152,7 @@ TEST_F(Chat, SynonymsReplaceWholeWordsAndNeverOutgrowALine)
         {"u  rl", "you  rocket launcher"},
         {"rocket launcher", "rocket launcher"},
         {"xrocket launcher", "xrocket rocket launcher"},
+        {"ok,rocket launcher", "ok,rocket launcher"},
     };
     for (const auto& [before, after] : replies) {
         std::vector<char> buffer(400);

@@ -160,7 +160,7 @@ static bool coversPosition(std::string_view text, size_t position, std::string_v
 {
     for (size_t back = 0; back < phrase.size() && back <= position; back++) {
         const size_t start = position - back;
-        if ((start == 0 || VK_isblank(text[start - 1])) && BotWordStandsAt(text, start, phrase))
+        if (BotWordBeginsAt(text, start) && BotWordStandsAt(text, start, phrase))
             return true;
     }
     return false;

@@ -27,6 +27,11 @@ bool BotWordStandsAt(std::string_view text, size_t position, std::string_view wo
            (end == text.size() || WORD_ENDS.find(text[end]) != NOT_FOUND);
 }
 
+bool BotWordBeginsAt(std::string_view text, size_t position)
+{
+    return position == 0 || VK_isblank(text[position - 1]) || WORD_ENDS.find(text[position - 1]) != NOT_FOUND;
+}
+
 size_t BotFindWord(std::string_view text, std::string_view word, size_t from)
 {
     for (size_t candidate = from; candidate <= text.size(); candidate++) {

@@ -8,6 +8,8 @@ constexpr size_t NOT_FOUND = std::string_view::npos;
 
 bool BotTextHolds(std::string_view text, std::string_view part);
 bool BotWordStandsAt(std::string_view text, size_t position, std::string_view word);
+// At the text's start, or after white space or a word end.
+bool BotWordBeginsAt(std::string_view text, size_t position);
 
 // The search steps over one word end at a time, and so misses a word that follows two.
 size_t BotFindWord(std::string_view text, std::string_view word, size_t from = 0);
