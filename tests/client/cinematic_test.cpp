@@ -136,7 +136,7 @@ TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
 {
     const bytes_t inner = roqWriter_t().chunk(ROQ_MONO, 100, {3, 0x82}).bytes;
     roqWriter_t video;
-    video.chunk(ROQ_STEREO, 0, bytes_t(3000)); // the mixer paints ahead of the device, and so skips the start
+    video.chunk(ROQ_STEREO, 0, bytes_t(3000)); // silence, which before the video information starts the sound anew
     video.info(16, 16).chunk(ROQ_STEREO, 0x12F0, {2, 0x83});
     video.chunk(ROQ_CONTAINER, 0, {inner.begin() + 8, inner.end()});
     // The last of the packet comes with the frame, although the clock asks for no more.
