@@ -41,6 +41,26 @@ static float framesIn(const cvarRecord_t* seconds)
     return seconds->value * static_cast<float>(soundDma.speed);
 }
 
+// Frames between the play position and the start of painting.
+static int32_t preStepFrames()
+{
+    const bool large = soundDma.submission_chunk >= LARGE_SUBMISSION_CHUNK;
+    return large ? soundDma.submission_chunk : S_TruncateInto(framesIn(snd.mixPreStep), 0, MAX_LEAD_FRAMES);
+}
+
+static int32_t soundTimeAt(int32_t position, int32_t bufferWraps)
+{
+    return bufferWraps * deviceFrames() + position / soundDma.channels;
+}
+
+mixWindow_t S_MixWindowNow()
+{
+    const int32_t position = SNDDMA_PlayPosition();
+    const int32_t now = soundTimeAt(position, timeline.bufferWraps + (position < timeline.lastPlayPosition));
+    return {now + preStepFrames(),
+            now + std::min(S_TruncateInto(framesIn(snd.mixAhead), 0, MAX_LEAD_FRAMES), deviceFrames())};
+}
+
 static void S_UpdateSoundTime()
 {
     const int32_t position = SNDDMA_PlayPosition();
@@ -49,10 +69,8 @@ static void S_UpdateSoundTime()
     timeline.bufferWraps = restart ? 0 : timeline.bufferWraps + wrapped;
     timeline.lastPlayPosition = position;
 
-    const bool large = soundDma.submission_chunk >= LARGE_SUBMISSION_CHUNK;
-    snd.soundTime = timeline.bufferWraps * deviceFrames() + position / soundDma.channels;
-    snd.paintedTime = snd.soundTime + (large ? soundDma.submission_chunk
-                                             : S_TruncateInto(framesIn(snd.mixPreStep), 0, MAX_LEAD_FRAMES));
+    snd.soundTime = soundTimeAt(position, timeline.bufferWraps);
+    snd.paintedTime = snd.soundTime + preStepFrames();
     if (restart)
         S_HaltAllSounds();
 }

@@ -2,6 +2,7 @@
 
 #include "core/print.h"
 #include "sound/device.h"
+#include "sound/mixer.h"
 #include "sound/state.h"
 #include "sound/wav.h"
 
@@ -15,9 +16,23 @@ static stereoPair_t& ringAt(int32_t time)
     return raw.ring[time & (RAW_RING_FRAMES - 1)];
 }
 
+// Raw samples before the paint start would never be painted, and a stream that only keeps up with the clock stays as
+// far ahead as it was put. So one that has fallen behind goes on from the mixer's reach, with silence between: from
+// then on it is painted whole whenever the mixer keeps up with the device. Answers the paint start that it had fallen
+// behind, if it had.
+static std::optional<int32_t> catchUp()
+{
+    const auto [paintStart, reach] = S_MixWindowNow();
+    if (raw.rawSampleEnd >= paintStart)
+        return std::nullopt;
+    for (raw.rawSampleEnd = paintStart; raw.rawSampleEnd < reach;)
+        ringAt(raw.rawSampleEnd++) = {};
+    return paintStart;
+}
+
 int32_t S_RawRoom()
 {
-    raw.rawSampleEnd = std::max(raw.rawSampleEnd, snd.soundTime);
+    catchUp();
     return RAW_RING_FRAMES - (raw.rawSampleEnd - snd.soundTime);
 }
 
@@ -28,7 +43,8 @@ void S_DropRawSamples()
 
 void S_RestartRawSamples()
 {
-    raw.rawSampleEnd = snd.soundTime;
+    if (snd.started)
+        raw.rawSampleEnd = S_MixWindowNow().paintStart;
 }
 
 void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer)
@@ -61,12 +77,10 @@ void S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float vo
 {
     if (!snd.audible())
         return;
-    if (raw.rawSampleEnd < snd.soundTime) {
-        Com_DevPrint("S_RawSamples: resetting minimum: %i < %i\n", raw.rawSampleEnd, snd.soundTime);
-        S_RestartRawSamples();
-    }
+    if (const int32_t end = raw.rawSampleEnd; const auto paintStart = catchUp())
+        Com_DevPrint("S_RawSamples: resetting minimum: %i < %i\n", end, *paintStart);
     if (rate > 0 && (width == 1 || width == 2) && (channels == 1 || channels == 2))
         queueFrames(frames, rate, width, channels, volume);
-    if (S_RawRoom() < 0)
+    if (raw.rawSampleEnd - snd.soundTime > RAW_RING_FRAMES)
         Com_DevPrint("S_RawSamples: overflowed %i > %i\n", raw.rawSampleEnd, snd.soundTime);
 }

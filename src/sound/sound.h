@@ -42,8 +42,8 @@ void S_StartBackgroundTrack(const char* intro, const char* loop);
 void S_EndBackgroundTrack();
 
 // Queues whole frames of one or two channels, signed 16-bit (width 2) or unsigned 8-bit (width 1), behind those
-// already queued. Volume 1 leaves them as they are.
+// already queued, unless the mixer has gone past them: then after a silence. Volume 1 leaves them as they are.
 void S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float volume);
 
-// Drops what is queued, so that the next raw samples play at once.
+// Drops what is queued, so that the next raw samples play from where the next mix starts to paint.
 void S_RestartRawSamples();

@@ -28,6 +28,8 @@ static bool isWave(byteSpan_t file)
 
 wavFile_t S_ParseWav(byteSpan_t file)
 {
+    if (file.empty())
+        return {};
     if (!isWave(file)) {
         Com_Print("Missing RIFF/WAVE chunks\n");
         return {};

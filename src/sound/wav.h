@@ -39,7 +39,7 @@ struct wavFile_t {
     byteSpan_t data;    // empty unless the format is plain PCM
 };
 
-// Prints what is wrong with the file. Data that is cut short ends where the file does.
+// Prints what is wrong with the file, unless it is empty. Data that is cut short ends where the file does.
 wavFile_t S_ParseWav(byteSpan_t file);
 
 // The value of a signed 16-bit (width 2) or unsigned 8-bit (width 1) sample, on the 16-bit scale.

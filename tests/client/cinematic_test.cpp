@@ -136,7 +136,7 @@ TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
 {
     const bytes_t inner = roqWriter_t().chunk(ROQ_MONO, 100, {3, 0x82}).bytes;
     roqWriter_t video;
-    video.chunk(ROQ_STEREO, 0, bytes_t(3000)); // the mixer paints ahead of the device, and so skips the start
+    video.chunk(ROQ_STEREO, 0, bytes_t(3000)); // silence, which before the video information starts the sound anew
     video.info(16, 16).chunk(ROQ_STEREO, 0x12F0, {2, 0x83});
     video.chunk(ROQ_CONTAINER, 0, {inner.begin() + 8, inner.end()});
     // The last of the packet comes with the frame, although the clock asks for no more.
@@ -158,6 +158,51 @@ TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
         EXPECT_EQ(heard,
                   flags ? std::vector<int16_t>{} : (std::vector<int16_t>{4612, -4105, 109, 109, 105, 105, 7, 7}));
     }
+}
+
+// Laid out as ffmpeg writes a video: after the first picture the sound of eight, then each picture's own beside it, so
+// that the sound comes no sooner than the pictures. Each chunk's samples climb by 1 from a level of its own. The client
+// runs 60 frames a second, and the device moves in steps of 512 frames as SDL's does.
+TEST_F(Cinematic, SoundThatComesWithItsPicturesIsHeardWhole)
+{
+    constexpr int PICTURES = 60, PICTURE_FRAMES = 735;
+    roqWriter_t video;
+    video.info(16, 16);
+    std::vector<int16_t> sound;
+    std::vector<int> lumas;
+    int chunks = 0;
+    const auto addSound = [&](int pictures) {
+        const int level = ++chunks << 8;
+        for (int i = 1; i <= pictures * PICTURE_FRAMES; i++)
+            sound.push_back(static_cast<int16_t>(level + i));
+        video.chunk(ROQ_STEREO, level | chunks, bytes_t(static_cast<size_t>(2 * pictures * PICTURE_FRAMES), 1));
+    };
+    for (int picture = 0; picture < PICTURES; picture++) {
+        lumas.push_back(16 + picture);
+        video.flatFrame(static_cast<uint8_t>(lumas.back()));
+        if (picture == 0 || picture >= 8)
+            addSound(picture == 0 ? 8 : 1);
+    }
+    engine.putFile("video/film.roq", video.bytes);
+
+    engine.run("cinematic film.roq 1"); // the last picture stays, and so does its sound
+    std::vector<int> pictures;
+    std::vector<int16_t> heard;
+    for (int frame = 1; frame <= 200; frame++) {
+        client->frames(1, frame * 1000 / 60 - (frame - 1) * 1000 / 60);
+        if (pictures.empty() || pictures.back() != lastPicture.green())
+            pictures.push_back(lastPicture.green());
+        const std::vector<int16_t> played =
+            speaker.play(static_cast<int>(frame * 22050 / 60 / 512 * 512 - speaker.framesPlayed));
+        for (size_t i = 0; i < played.size(); i += 2)
+            heard.push_back(played[i]);
+    }
+    EXPECT_EQ(pictures, lumas);
+
+    const auto start = std::ranges::find_if(heard, [](int16_t value) { return value != 0; });
+    ASSERT_GE(heard.end() - start, std::ssize(sound));
+    EXPECT_EQ(std::vector(start, start + std::ssize(sound)), sound);
+    EXPECT_THAT(std::vector(start + std::ssize(sound), heard.end()), testing::Each(0));
 }
 
 TEST_F(Cinematic, TheCommandTakesTheScreenUntilTheEndOrAKey)
@@ -269,10 +314,10 @@ TEST_P(VideoTexture, FollowsTheClockInSilenceAndLoops)
     // Nothing before the first frame. At the end the last frame stays while the file starts again, and its first
     // chunk sets the clock going anew.
     EXPECT_THAT(greens, ElementsAre(0, 50, 60, 60, 60, 50));
-    EXPECT_THAT(heard(10), IsEmpty());
+    EXPECT_THAT(heard(20), IsEmpty());
 
     // The same file played by itself is heard.
     engine.run("cinematic film.roq 2");
-    EXPECT_THAT(heard(10), Not(IsEmpty()));
+    EXPECT_THAT(heard(20), Not(IsEmpty()));
     EXPECT_EQ(glCallsWithoutContext, 0);
 }

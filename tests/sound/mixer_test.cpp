@@ -68,9 +68,13 @@ TEST_F(Mixer, EqualsAPlainMixerOnAScene)
 
         const int frames = 200 + step * 37 % 500;
         for (int64_t time = paintStart; time < paintStart + frames; time++) {
-            const auto at = static_cast<size_t>(2 * time) % tune.size();
-            const auto frame =
-                referenceFrame(voices, step % 50 < 40 ? 255 : 1020, time, {tune[at] * 128, tune[at + 1] * 128});
+            // The music starts where the first mix paints to, which is as far as a mix may: 0.2 seconds.
+            std::array<int64_t, 2> music = {};
+            if (time >= 4410) {
+                const auto at = static_cast<size_t>(2 * (time - 4410)) % tune.size();
+                music = {tune[at] * 128, tune[at + 1] * 128};
+            }
+            const auto frame = referenceFrame(voices, step % 50 < 40 ? 255 : 1020, time, music);
             expected.insert(expected.end(), frame.begin(), frame.end());
         }
         const samples_t played = mixAndPlay(frames);
@@ -83,7 +87,7 @@ TEST_F(Mixer, EqualsAPlainMixerOnAScene)
     for (const int16_t sample : heard)
         bytes.insert(bytes.end(),
                      {static_cast<uint8_t>(sample), static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8)});
-    EXPECT_EQ(MD4_FoldedChecksum(bytes), -1681554552);
+    EXPECT_EQ(MD4_FoldedChecksum(bytes), -145457778);
 
     // Opening a file allocates, so this frame's track is one that does not loop yet.
     putFile("long.wav", writeWav(samples_t(100000), {.channels = 2}));
@@ -179,6 +183,52 @@ TEST_F(Mixer, RawSamplesOfEveryFormatAreResampled)
     EXPECT_THAT(mixAndPlay(10),
                 testing::ElementsAre(-16384, -32513, -8192, -8192, -8192, -8192, -16257, -16257, -16257, -16257, -32768,
                                      16384, 32512, 0, -32768, -32768, 32767, 32767, 0, 0));
+}
+
+// Each step a source hands over as many frames as the clock moves by, as a video does with each picture's sound. The
+// one without a lead comes after the mix, too late for the mix that would have painted it; the other comes before the
+// mix, and first before any mix, as at start-up. The device has played a little before the first mix, and moves in
+// steps of 512 frames as SDL's does. Both are heard whole and without a gap, and are moved on only at the start.
+TEST_F(Mixer, RawSamplesArePaintedWholeHoweverLateTheyCome)
+{
+    start("+set developer 1");
+    for (const auto& [lead, beforeTheMix] : {std::pair(0, false), {6000, true}}) {
+        restart();
+        S_RestartRawSamples();
+        speaker.play(1024);
+        samples_t handedOver, heard;
+        std::string printed;
+        for (int step = 1; step <= 400; step++) {
+            const int frames = step > 300 ? 0 : (step == 1 ? lead : 0) + step * 22050 / 60 - (step - 1) * 22050 / 60;
+            samples_t both;
+            for (int i = 0; i < frames; i++) {
+                handedOver.push_back(static_cast<int16_t>(handedOver.size() % 30000 + 1));
+                both.insert(both.end(), 2, handedOver.back());
+            }
+            const auto handOver = [&] {
+                if (frames)
+                    S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1);
+            };
+            printed += printedBy([&] {
+                if (beforeTheMix)
+                    handOver();
+                S_RunFrame();
+                if (!beforeTheMix)
+                    handOver();
+            });
+            scripted.now += step * 1000 / 60 - (step - 1) * 1000 / 60;
+            const samples_t played =
+                speaker.play(static_cast<int>(1024 + step * 22050 / 60 / 512 * 512 - speaker.framesPlayed));
+            for (size_t i = 0; i < played.size(); i += 2)
+                heard.push_back(played[i]);
+        }
+        const auto sound = std::ranges::find_if(heard, [](int16_t value) { return value != 0; });
+        ASSERT_GE(heard.end() - sound, std::ssize(handedOver)) << lead;
+        EXPECT_EQ(samples_t(sound, sound + std::ssize(handedOver)), handedOver) << lead;
+        EXPECT_THAT(samples_t(sound + std::ssize(handedOver), heard.end()), testing::Each(0)) << lead;
+        // Put where the first mix would paint, but found there only after the device has gone on.
+        EXPECT_EQ(printed, "S_RawSamples: resetting minimum: 1102 < 2126\n") << lead;
+    }
 }
 
 TEST_F(Mixer, ServesAMonoEightBitDevice)

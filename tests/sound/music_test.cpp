@@ -42,6 +42,25 @@ TEST_F(Music, PlaysEveryFrameOnceAtOtherRates)
     }
 }
 
+// An odd number of 8-bit samples, whose data chunk is followed by a pad byte, as sox writes it: the pad byte is no
+// sample, and the loop goes on from the first one.
+TEST_F(Music, AnOddLengthIsPlayedAsStored)
+{
+    startAtHalfVolume();
+    samples_t source;
+    for (int i = 0; i < 1001; i++)
+        source.push_back(static_cast<int16_t>((i % 200 - 100) * 256));
+    putFile("x.wav", writeWav(source, {.bits = 8}));
+    run("music x x");
+
+    samples_t expected;
+    for (int round = 0; round < 3; round++) {
+        for (const int16_t sample : source)
+            expected.push_back(static_cast<int16_t>(sample / 2));
+    }
+    EXPECT_EQ(listen(3 * 1001), expected);
+}
+
 TEST_F(Music, ABrokenTrackEndsWithItsMessage)
 {
     startAtHalfVolume();
