@@ -10,6 +10,14 @@ static constexpr int SHADERS = 100;
 static constexpr int QUADS_PER_SURFACE = 10;
 static constexpr double FRAME_SECONDS = 0.011;
 
+// The 5,000 surfaces' vertexes and indexes fill 6 MB, which stay in the last-level cache only while the other cores
+// leave them room: drawn from memory, that frame costs up to twice as much, and one of half the scene is hit far less
+// often. So each figure is the best of many short repetitions. They are shuffled, and so each begins after a load,
+// whose first frames are slow while the caches settle.
+static constexpr int REPETITIONS = 25;
+static constexpr double REPETITION_SECONDS = 0.02;
+static constexpr int SETTLING_FRAMES = 20;
+
 namespace {
 
 struct scene_t {
@@ -53,11 +61,14 @@ static void loadScene(const scene_t& scene)
 
 static void frame(benchmark::State& state, const scene_t& scene)
 {
-    static scene_t loaded;
-    if (loaded.visible != scene.visible || loaded.hidden != scene.hidden || loaded.multitexture != scene.multitexture)
-        loadScene(loaded = scene);
-
     const std::function<void()> fill = [] { (*renderer)->RE_RenderScene(testView()); };
+    static scene_t loaded;
+    if (loaded.visible != scene.visible || loaded.hidden != scene.hidden || loaded.multitexture != scene.multitexture) {
+        loadScene(loaded = scene);
+        for (int i = 0; i < SETTLING_FRAMES; i++)
+            renderer->frame(fill);
+    }
+
     for (auto _ : state)
         renderer->frame(fill);
 
@@ -66,10 +77,10 @@ static void frame(benchmark::State& state, const scene_t& scene)
         state.SkipWithError("the frame did not draw the scene");
 }
 
-BENCHMARK_CAPTURE(frame, twoPasses, scene_t{5000, 0, false});
-BENCHMARK_CAPTURE(frame, multitexture, scene_t{5000, 0, true});
-BENCHMARK_CAPTURE(frame, half, scene_t{2500, 0, false});
-BENCHMARK_CAPTURE(frame, largeMap, scene_t{5000, 15000, false});
+BENCHMARK_CAPTURE(frame, twoPasses, scene_t{5000, 0, false})->Repetitions(REPETITIONS)->MinTime(REPETITION_SECONDS);
+BENCHMARK_CAPTURE(frame, multitexture, scene_t{5000, 0, true})->Repetitions(REPETITIONS)->MinTime(REPETITION_SECONDS);
+BENCHMARK_CAPTURE(frame, half, scene_t{2500, 0, false})->Repetitions(REPETITIONS)->MinTime(REPETITION_SECONDS);
+BENCHMARK_CAPTURE(frame, largeMap, scene_t{5000, 15000, false})->Repetitions(REPETITIONS)->MinTime(REPETITION_SECONDS);
 
 void setUpBenchmarks(testEngine_t& booted)
 {

@@ -217,9 +217,9 @@ static void reportIdleProgram()
 
     const double nanoseconds = processFigure(program, "schedstat");
     std::this_thread::sleep_for(std::chrono::duration<double>(WATCHED_SECONDS));
-    reportAtMost("idle dedicated server, percent of one core",
+    reportAtMost("idle dedicated server of 64 slots, percent of one core",
                  (processFigure(program, "schedstat") - nanoseconds) / 1e9 / WATCHED_SECONDS * 100, 5);
-    reportAtMost("idle dedicated server, resident megabytes",
+    reportAtMost("idle dedicated server of 64 slots, resident megabytes",
                  processFigure(program, "statm", 1) * static_cast<double>(sysconf(_SC_PAGESIZE)) / MEGABYTE,
                  Cvar_IntOf("com_zoneMegs") + Cvar_IntOf("com_hunkMegs") + 32);
 }
