@@ -175,6 +175,7 @@ void S_MixAhead()
     timeline.lastMixedSoundTime = snd.soundTime;
 
     S_ScanChannels();
+    S_MoveUnpaintedRawSamplesTo(snd.paintedTime);
     const int32_t endTime = endOfMix(now);
     SNDDMA_BeginPainting();
     if (soundDma.buffer)

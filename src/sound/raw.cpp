@@ -8,7 +8,8 @@
 
 static struct {
     stereoPair_t ring[RAW_RING_FRAMES];
-    int32_t rawSampleEnd; // the time after the last one queued
+    int32_t rawSampleEnd;                 // the time after the last one queued
+    std::optional<int32_t> unpaintedFrom; // where a stream put at the paint start begins, until a mix paints it
 } raw;
 
 static stereoPair_t& ringAt(int32_t time)
@@ -18,33 +19,50 @@ static stereoPair_t& ringAt(int32_t time)
 
 // Raw samples before the paint start would never be painted, and a stream that only keeps up with the clock stays as
 // far ahead as it was put. So one that has fallen behind goes on from the mixer's reach, with silence between: from
-// then on it is painted whole whenever the mixer keeps up with the device. Answers the paint start that it had fallen
-// behind, if it had.
+// then on it is painted whole whenever the mixer keeps up with the device. One that no mix has painted yet is moved by
+// the next mix instead. Answers the paint start that it had fallen behind, if it had.
 static std::optional<int32_t> catchUp()
 {
     const auto [paintStart, reach] = S_MixWindowNow();
-    if (raw.rawSampleEnd >= paintStart)
+    if (raw.unpaintedFrom || raw.rawSampleEnd >= paintStart)
         return std::nullopt;
     for (raw.rawSampleEnd = paintStart; raw.rawSampleEnd < reach;)
         ringAt(raw.rawSampleEnd++) = {};
     return paintStart;
 }
 
+// A source that asks for room fills it at once, and so stays far ahead of the mixer: one that has fallen behind starts
+// again where the next mix paints, without a silence.
 int32_t S_RawRoom()
 {
-    catchUp();
+    if (const int32_t paintStart = S_MixWindowNow().paintStart; !raw.unpaintedFrom && raw.rawSampleEnd < paintStart)
+        raw.unpaintedFrom = raw.rawSampleEnd = paintStart;
     return RAW_RING_FRAMES - (raw.rawSampleEnd - snd.soundTime);
 }
 
 void S_DropRawSamples()
 {
     raw.rawSampleEnd = 0;
+    raw.unpaintedFrom.reset();
 }
 
 void S_RestartRawSamples()
 {
     if (snd.started)
-        raw.rawSampleEnd = S_MixWindowNow().paintStart;
+        raw.unpaintedFrom = raw.rawSampleEnd = S_MixWindowNow().paintStart;
+}
+
+// The device may go on between the queueing and the mix. A stream that is still empty is left behind, so that what
+// comes after the mix goes on from its reach.
+void S_MoveUnpaintedRawSamplesTo(int32_t paintStart)
+{
+    const auto from = std::exchange(raw.unpaintedFrom, std::nullopt);
+    if (!from || *from >= paintStart || *from == raw.rawSampleEnd)
+        return;
+    const int32_t delay = paintStart - *from;
+    for (int32_t time = raw.rawSampleEnd; time-- > *from;)
+        ringAt(time + delay) = ringAt(time);
+    raw.rawSampleEnd += delay;
 }
 
 void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer)

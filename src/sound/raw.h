@@ -12,3 +12,7 @@ int32_t S_RawRoom();
 void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer);
 
 void S_DropRawSamples();
+
+// Each mix, before it paints from that time: raw samples that were put where a mix would start, and that no mix has
+// painted yet, are moved to start there.
+void S_MoveUnpaintedRawSamplesTo(int32_t paintStart);

@@ -161,48 +161,55 @@ TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
 }
 
 // Laid out as ffmpeg writes a video: after the first picture the sound of eight, then each picture's own beside it, so
-// that the sound comes no sooner than the pictures. Each chunk's samples climb by 1 from a level of its own. The client
-// runs 60 frames a second, and the device moves in steps of 512 frames as SDL's does.
+// that the sound comes no sooner than the pictures. And with the sound of twelve pictures before the video information,
+// which then keeps that lead. Each chunk's samples climb by 1 from a level of its own. The client runs 60 frames a
+// second, and the device moves in steps of 512 frames as SDL's does.
 TEST_F(Cinematic, SoundThatComesWithItsPicturesIsHeardWhole)
 {
     constexpr int PICTURES = 60, PICTURE_FRAMES = 735;
-    roqWriter_t video;
-    video.info(16, 16);
-    std::vector<int16_t> sound;
-    std::vector<int> lumas;
-    int chunks = 0;
-    const auto addSound = [&](int pictures) {
-        const int level = ++chunks << 8;
-        for (int i = 1; i <= pictures * PICTURE_FRAMES; i++)
-            sound.push_back(static_cast<int16_t>(level + i));
-        video.chunk(ROQ_STEREO, level | chunks, bytes_t(static_cast<size_t>(2 * pictures * PICTURE_FRAMES), 1));
-    };
-    for (int picture = 0; picture < PICTURES; picture++) {
-        lumas.push_back(16 + picture);
-        video.flatFrame(static_cast<uint8_t>(lumas.back()));
-        if (picture == 0 || picture >= 8)
-            addSound(picture == 0 ? 8 : 1);
-    }
-    engine.putFile("video/film.roq", video.bytes);
+    for (const bool leads : {false, true}) {
+        roqWriter_t video;
+        std::vector<int16_t> sound;
+        std::vector<int> lumas;
+        int chunks = 0;
+        const auto addSound = [&](int pictures) {
+            const int level = ++chunks << 8;
+            for (int i = 1; i <= pictures * PICTURE_FRAMES; i++)
+                sound.push_back(static_cast<int16_t>(level + i));
+            video.chunk(ROQ_STEREO, level | chunks, bytes_t(static_cast<size_t>(2 * pictures * PICTURE_FRAMES), 1));
+        };
+        if (leads)
+            addSound(12);
+        video.info(16, 16);
+        for (int picture = 0; picture < PICTURES; picture++) {
+            lumas.push_back(16 + picture);
+            video.flatFrame(static_cast<uint8_t>(lumas.back()));
+            if (leads || picture == 0 || picture >= 8)
+                addSound(leads || picture >= 8 ? 1 : 8);
+        }
+        engine.putFile("video/film.roq", video.bytes);
 
-    engine.run("cinematic film.roq 1"); // the last picture stays, and so does its sound
-    std::vector<int> pictures;
-    std::vector<int16_t> heard;
-    for (int frame = 1; frame <= 200; frame++) {
-        client->frames(1, frame * 1000 / 60 - (frame - 1) * 1000 / 60);
-        if (pictures.empty() || pictures.back() != lastPicture.green())
-            pictures.push_back(lastPicture.green());
-        const std::vector<int16_t> played =
-            speaker.play(static_cast<int>(frame * 22050 / 60 / 512 * 512 - speaker.framesPlayed));
-        for (size_t i = 0; i < played.size(); i += 2)
-            heard.push_back(played[i]);
-    }
-    EXPECT_EQ(pictures, lumas);
+        S_HaltAllSounds();
+        engine.run("cinematic film.roq 1"); // the last picture stays, and so does its sound
+        std::vector<int> pictures;
+        std::vector<int16_t> heard;
+        const int64_t played = speaker.framesPlayed;
+        for (int frame = 1; frame <= 250; frame++) {
+            client->frames(1, frame * 1000 / 60 - (frame - 1) * 1000 / 60);
+            if (pictures.empty() || pictures.back() != lastPicture.green())
+                pictures.push_back(lastPicture.green());
+            const std::vector<int16_t> both =
+                speaker.play(static_cast<int>(played + frame * 22050 / 60 / 512 * 512 - speaker.framesPlayed));
+            for (size_t i = 0; i < both.size(); i += 2)
+                heard.push_back(both[i]);
+        }
+        EXPECT_EQ(pictures, lumas) << leads;
 
-    const auto start = std::ranges::find_if(heard, [](int16_t value) { return value != 0; });
-    ASSERT_GE(heard.end() - start, std::ssize(sound));
-    EXPECT_EQ(std::vector(start, start + std::ssize(sound)), sound);
-    EXPECT_THAT(std::vector(start + std::ssize(sound), heard.end()), testing::Each(0));
+        const auto start = std::ranges::find_if(heard, [](int16_t value) { return value != 0; });
+        ASSERT_GE(heard.end() - start, std::ssize(sound)) << leads;
+        EXPECT_EQ(std::vector(start, start + std::ssize(sound)), sound) << leads;
+        EXPECT_THAT(std::vector(start + std::ssize(sound), heard.end()), testing::Each(0)) << leads;
+    }
 }
 
 TEST_F(Cinematic, TheCommandTakesTheScreenUntilTheEndOrAKey)

@@ -68,10 +68,10 @@ TEST_F(Mixer, EqualsAPlainMixerOnAScene)
 
         const int frames = 200 + step * 37 % 500;
         for (int64_t time = paintStart; time < paintStart + frames; time++) {
-            // The music starts where the first mix paints to, which is as far as a mix may: 0.2 seconds.
+            // The music starts where the first mix paints.
             std::array<int64_t, 2> music = {};
-            if (time >= 4410) {
-                const auto at = static_cast<size_t>(2 * (time - 4410)) % tune.size();
+            if (time >= PRE_STEP) {
+                const auto at = static_cast<size_t>(2 * (time - PRE_STEP)) % tune.size();
                 music = {tune[at] * 128, tune[at + 1] * 128};
             }
             const auto frame = referenceFrame(voices, step % 50 < 40 ? 255 : 1020, time, music);
@@ -87,7 +87,7 @@ TEST_F(Mixer, EqualsAPlainMixerOnAScene)
     for (const int16_t sample : heard)
         bytes.insert(bytes.end(),
                      {static_cast<uint8_t>(sample), static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8)});
-    EXPECT_EQ(MD4_FoldedChecksum(bytes), -145457778);
+    EXPECT_EQ(MD4_FoldedChecksum(bytes), 524602123);
 
     // Opening a file allocates, so this frame's track is one that does not loop yet.
     putFile("long.wav", writeWav(samples_t(100000), {.channels = 2}));
@@ -186,13 +186,23 @@ TEST_F(Mixer, RawSamplesOfEveryFormatAreResampled)
 }
 
 // Each step a source hands over as many frames as the clock moves by, as a video does with each picture's sound. The
-// one without a lead comes after the mix, too late for the mix that would have painted it; the other comes before the
-// mix, and first before any mix, as at start-up. The device has played a little before the first mix, and moves in
-// steps of 512 frames as SDL's does. Both are heard whole and without a gap, and are moved on only at the start.
+// one without a lead comes after the mix, too late for the mix that would have painted it, and goes on from the
+// mixer's reach; the other comes before the mix, and first before any mix, as at start-up, and starts where that mix
+// paints. Both are put where the first mix would paint, and the device has played 1024 frames before that mix; it moves
+// in steps of 512 frames as SDL's does. Both are heard whole and without a gap.
 TEST_F(Mixer, RawSamplesArePaintedWholeHoweverLateTheyCome)
 {
     start("+set developer 1");
-    for (const auto& [lead, beforeTheMix] : {std::pair(0, false), {6000, true}}) {
+    const struct {
+        int lead;
+        bool beforeTheMix;
+        int heardFrom; // after the first 1024 frames
+        const char* message;
+    } cases[] = {
+        {0, false, 4410, "S_RawSamples: resetting minimum: 1102 < 2126\n"},
+        {6000, true, PRE_STEP, ""},
+    };
+    for (const auto& [lead, beforeTheMix, heardFrom, message] : cases) {
         restart();
         S_RestartRawSamples();
         speaker.play(1024);
@@ -223,11 +233,11 @@ TEST_F(Mixer, RawSamplesArePaintedWholeHoweverLateTheyCome)
                 heard.push_back(played[i]);
         }
         const auto sound = std::ranges::find_if(heard, [](int16_t value) { return value != 0; });
+        EXPECT_EQ(sound - heard.begin(), heardFrom) << lead;
         ASSERT_GE(heard.end() - sound, std::ssize(handedOver)) << lead;
         EXPECT_EQ(samples_t(sound, sound + std::ssize(handedOver)), handedOver) << lead;
         EXPECT_THAT(samples_t(sound + std::ssize(handedOver), heard.end()), testing::Each(0)) << lead;
-        // Put where the first mix would paint, but found there only after the device has gone on.
-        EXPECT_EQ(printed, "S_RawSamples: resetting minimum: 1102 < 2126\n") << lead;
+        EXPECT_EQ(printed, message) << lead;
     }
 }
 

@@ -42,6 +42,19 @@ TEST_F(Music, PlaysEveryFrameOnceAtOtherRates)
     }
 }
 
+// The device has gone on before the track starts, and the ring holds nothing: the track is heard from its first frame
+// where the next mix paints, which here is at once.
+TEST_F(Music, StartsWhereTheNextMixPaints)
+{
+    startAtHalfVolume();
+    putFile("x.wav", writeWav(rampSamples(2 * 3000, 2, 2), {.channels = 2}));
+    listen(1000);
+    run("music x");
+    samples_t expected = rampSamples(3000, 1, 2);
+    expected.resize(4000);
+    EXPECT_EQ(listen(4000), expected);
+}
+
 // An odd number of 8-bit samples, whose data chunk is followed by a pad byte, as sox writes it: the pad byte is no
 // sample, and the loop goes on from the first one.
 TEST_F(Music, AnOddLengthIsPlayedAsStored)
