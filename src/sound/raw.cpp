@@ -17,6 +17,12 @@ static stereoPair_t& ringAt(int32_t time)
     return raw.ring[time & (RAW_RING_FRAMES - 1)];
 }
 
+// A stream that waits for the next mix to move it has not fallen behind.
+static bool hasFallenBehind(int32_t paintStart)
+{
+    return !raw.unpaintedFrom && raw.rawSampleEnd < paintStart;
+}
+
 // Raw samples before the paint start would never be painted, and a stream that only keeps up with the clock stays as
 // far ahead as it was put. So one that has fallen behind goes on from the mixer's reach, with silence between: from
 // then on it is painted whole whenever the mixer keeps up with the device. One that no mix has painted yet is moved by
@@ -24,7 +30,7 @@ static stereoPair_t& ringAt(int32_t time)
 static std::optional<int32_t> catchUp()
 {
     const auto [paintStart, reach] = S_MixWindowNow();
-    if (raw.unpaintedFrom || raw.rawSampleEnd >= paintStart)
+    if (!hasFallenBehind(paintStart))
         return std::nullopt;
     for (raw.rawSampleEnd = paintStart; raw.rawSampleEnd < reach;)
         ringAt(raw.rawSampleEnd++) = {};
@@ -35,7 +41,7 @@ static std::optional<int32_t> catchUp()
 // again where the next mix paints, without a silence.
 int32_t S_RawRoom()
 {
-    if (const int32_t paintStart = S_MixWindowNow().paintStart; !raw.unpaintedFrom && raw.rawSampleEnd < paintStart)
+    if (const int32_t paintStart = S_MixWindowNow().paintStart; hasFallenBehind(paintStart))
         raw.unpaintedFrom = raw.rawSampleEnd = paintStart;
     return RAW_RING_FRAMES - (raw.rawSampleEnd - snd.soundTime);
 }
