@@ -208,10 +208,13 @@ TEST_F(LinkChoice, FindsWhereTheGoalComesIntoView)
 
 TEST_F(LinkChoice, ReportsWhatItCannotDo)
 {
-    loadWorld(diamond(16));
+    // A number that no link is made of, between TT_GRAPPLEHOOK and TT_JUMPPAD, as a navigation file from elsewhere may
+    // hold: reported in the library's own words at each of the three places that look for its handler, and passed over.
+    constexpr int FOREIGN_TYPE = 16;
+    loadWorld(diamond(FOREIGN_TYPE));
     EXPECT_EQ(stepFrom(1, 4), 2);
     bot.standAt(graphCenter(1), 0);
-    EXPECT_EQ(bot.stepToward(goalIn(4)).traveltype, 16);
+    EXPECT_EQ(bot.stepToward(goalIn(4)).traveltype, FOREIGN_TYPE);
     const std::string printed = botHost.takePrints();
     for (const char* opening : {"Error: ", "Fatal: ", "Fatal: (last) "})
         EXPECT_THAT(printed, testing::HasSubstr(opening + std::string("travel type 16 not implemented yet\n")));
