@@ -123,7 +123,7 @@ TEST_F(RoqDecoder, RefusesWhatWouldLeaveItsBuffers)
         EXPECT_EQ(RoQ_DecodeFrame(*decoder, 1, 0, payload), sound) << testing::PrintToString(payload);
 }
 
-TEST(RoqAudio, AddsSquaresAndWraps)
+TEST(RoqAudio, AddsSquaresAndHoldsAtTheLimits)
 {
     const auto decode = [](roqChunkType_t type, uint16_t argument, const bytes_t& payload) {
         roqSamplePair_t room[8];
@@ -132,7 +132,22 @@ TEST(RoqAudio, AddsSquaresAndWraps)
             values.insert(values.end(), {left, right});
         return values;
     };
-    EXPECT_THAT(decode(ROQ_MONO, 100, {3, 0x82, 127, 127, 127}),
-                testing::ElementsAre(109, 109, 105, 105, 16234, 16234, 32363, 32363, -17044, -17044));
-    EXPECT_THAT(decode(ROQ_STEREO, 0x12F0, {2, 0x83, 10, 1, 7}), testing::ElementsAre(4612, -4105, 4712, -4104));
+    // The steps are 0, 1, 4, ..., 16129 and their negatives from 0x80 on. Past a limit the value stays there, and the
+    // next step starts from it.
+    const struct {
+        roqChunkType_t type;
+        uint16_t argument;
+        bytes_t payload;
+        std::vector<int> values;
+    } cases[] = {
+        {ROQ_MONO, 100, {3, 0x82, 127, 127}, {109, 109, 105, 105, 16234, 16234, 32363, 32363}},
+        {ROQ_STEREO, 0x12F0, {2, 0x83, 10, 1, 7}, {4612, -4105, 4712, -4104}},
+        {ROQ_MONO, 100, {127, 127, 127, 0x81}, {16229, 16229, 32358, 32358, 32767, 32767, 32766, 32766}},
+        {ROQ_MONO, 0x8300, {0xFF, 0x85, 1}, {-32768, -32768, -32768, -32768, -32767, -32767}},
+        {ROQ_MONO, 0x7FFF, {0x81, 1, 2}, {32766, 32766, 32767, 32767, 32767, 32767}},
+        {ROQ_STEREO, 0x7F80, {127, 0x85, 0x80, 2, 0x81, 0xFF}, {32767, -32768, 32767, -32764, 32766, -32768}},
+        {ROQ_STEREO, 0x807F, {0xFF, 127, 3, 127}, {-32768, 32767, -32759, 32767}},
+    };
+    for (const auto& [type, argument, payload, values] : cases)
+        EXPECT_EQ(decode(type, argument, payload), values) << testing::PrintToString(payload);
 }

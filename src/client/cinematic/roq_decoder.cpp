@@ -198,6 +198,12 @@ constexpr auto SAMPLE_STEPS = [] {
     return steps;
 }();
 
+// A loud sound steps past the range: it stays at the limit, which is also where the next step starts from.
+static int16_t stepFrom(int16_t sample, uint8_t code)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(sample + SAMPLE_STEPS[code], INT16_MIN, INT16_MAX));
+}
+
 std::span<roqSamplePair_t> RoQ_DecodeAudio(const roqChunkHeader_t& header, byteSpan_t payload,
                                            std::span<roqSamplePair_t> room)
 {
@@ -208,8 +214,8 @@ std::span<roqSamplePair_t> RoQ_DecodeAudio(const roqChunkHeader_t& header, byteS
 
     const auto pairs = room.first(std::min(room.size(), payload.size() / stride));
     for (size_t i = 0; i < pairs.size(); i++) {
-        pair.left = static_cast<int16_t>(pair.left + SAMPLE_STEPS[payload[i * stride]]);
-        pair.right = static_cast<int16_t>(pair.right + SAMPLE_STEPS[payload[i * stride + stride - 1]]);
+        pair.left = stepFrom(pair.left, payload[i * stride]);
+        pair.right = stepFrom(pair.right, payload[i * stride + stride - 1]);
         pairs[i] = pair;
     }
     return pairs;
