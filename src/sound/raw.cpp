@@ -2,7 +2,6 @@
 
 #include "core/print.h"
 #include "sound/device.h"
-#include "sound/mixer.h"
 #include "sound/state.h"
 #include "sound/wav.h"
 
