@@ -62,6 +62,7 @@ struct rcmdScreenshot_t {
     int32_t x, y, width, height;
     char fileName[MAX_OSPATH];
     shotKind_t kind;
+    bool announce; // prints "Wrote ..." once the file is written, so that the line is not in the picture itself
 };
 
 struct renderCommandQueue_t {

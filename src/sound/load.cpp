@@ -64,8 +64,9 @@ bool S_LoadWav(sfx_t& sound)
     // Such names are relative to a player's model, and are the modules' to resolve.
     if (sound.name[0] == '*')
         return false;
+    // A file without a byte has no form, and no channels to speak of.
     const fileBuffer_t file = FS_LoadFile(sound.name);
-    if (!file)
+    if (!file || file.bytes().empty())
         return false;
 
     const wavFile_t wav = S_ParseWav(file.bytes());

@@ -2,9 +2,10 @@
 
 #include "core/print.h"
 #include "sound/device.h"
-#include "sound/mixer.h"
 #include "sound/state.h"
 #include "sound/wav.h"
+
+#include <algorithm>
 
 static struct {
     stereoPair_t ring[RAW_RING_FRAMES];
@@ -66,9 +67,12 @@ void S_MoveUnpaintedRawSamplesTo(int32_t paintStart)
     if (!from || *from >= paintStart || *from == raw.rawSampleEnd)
         return;
     const int32_t delay = paintStart - *from;
-    for (int32_t time = raw.rawSampleEnd; time-- > *from;)
-        ringAt(time + delay) = ringAt(time);
-    raw.rawSampleEnd += delay;
+    // Turning the whole ring moves every frame by the delay, even in a stream that reaches round onto its own start
+    // when moved. Later mixes paint from here on, unless s_mixPreStep is lowered, so the stream keeps a whole ring from
+    // here, and what lies beyond is dropped from its end.
+    const int32_t turn = delay & (RAW_RING_FRAMES - 1);
+    std::rotate(std::begin(raw.ring), std::end(raw.ring) - turn, std::end(raw.ring));
+    raw.rawSampleEnd = paintStart + std::min(raw.rawSampleEnd - *from, RAW_RING_FRAMES);
 }
 
 void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer)

@@ -16,3 +16,11 @@ void S_DropRawSamples();
 // Each mix, before it paints from that time: raw samples that were put where a mix would start, and that no mix has
 // painted yet, are moved to start there.
 void S_MoveUnpaintedRawSamplesTo(int32_t paintStart);
+
+// What the ring needs of the mixer, which paints from it and defines this: where a mix that ran now would paint, from
+// a little after the play position to as far as any mix reaches, which is s_mixahead within the device's buffer. A
+// later mix starts later.
+struct mixWindow_t {
+    int32_t paintStart, reach;
+};
+mixWindow_t S_MixWindowNow();

@@ -10,7 +10,8 @@ static std::vector<bytes_t> setUp(testEngine_t& engine)
     const picture_t colors = fourColorPicture();
     const std::vector<bytes_t> filesByReader[] = {
         {writeTga(colors), writeTga(colors, 8), writeTga(colors, 24, true)},
-        {writeBmp(colors), writeBmp(colors, 8), writeBmp(colors, 16)},
+        {writeBmp(colors), writeBmp(colors, {.bits = 8}), writeBmp(colors, {.bits = 16}),
+         writeBmp(colors, {.bits = 8, .paletteColors = 4})},
         {writePcx(colors)},
         {writeJpeg(colors), writeJpeg(colors, 50, JPEG_PROGRESSIVE), writeJpeg(colors, 50, JPEG_GREY)},
     };

@@ -6,6 +6,7 @@
 #include "tests/support/small_assets.h"
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -66,13 +67,14 @@ protected:
         {"24.TGA", writeTga(colors, 24)},
         {"packed32.tga", writeTga(colors, 32, true)},
         {"packed24.tga", writeTga(colors, 24, true)},
-        {"8.bmp", writeBmp(colors, 8)},
-        {"16.bmp", writeBmp(colors, 16)},
-        {"32.bmp", writeBmp(colors, 32)},
+        {"8.bmp", writeBmp(colors, {.bits = 8})},
+        {"16.bmp", writeBmp(colors, {.bits = 16})},
+        {"32.bmp", writeBmp(colors, {.bits = 32})},
         {"padded.bmp", writeBmp(colors)},
-        {"unpadded.bmp", writeBmp(colors, 24, false)},
-        {"v5.bmp", writeBmp(colors, 24, true, 124)},
-        {"v4.bmp", writeBmp(colors, 8, true, 108)},
+        {"unpadded.bmp", writeBmp(colors, {.padRows = false})},
+        {"v5.bmp", writeBmp(colors, {.headerBytes = 124})},
+        {"v4.bmp", writeBmp(colors, {.bits = 8, .headerBytes = 108})},
+        {"used.bmp", writeBmp(colors, {.bits = 8, .paletteColors = 4})},
         {"a.pcx", writePcx(colors)},
         {"baseline.jpg", writeJpeg(colors, 100)},
         {"progressive.jpg", writeJpeg(colors, 100, JPEG_PROGRESSIVE)},
@@ -100,12 +102,60 @@ TEST_F(ImageFile, ReadsATgaBottomUpWhateverItDeclares)
 TEST_F(ImageFile, TakesTheBmpPixelsFromWhereTheHeaderPutsThem)
 {
     // Behind a colour profile that follows the header.
-    bytes_t file = writeBmp(colors, 32, true, 124);
+    bytes_t file = writeBmp(colors, {.bits = 32, .headerBytes = 124});
     const int32_t pixelsStart = 14 + 124;
     file.insert(file.begin() + pixelsStart, 16, 0xAA);
     patchRecord(file, 2, countOf(file));
     patchRecord(file, 10, pixelsStart + 16);
     EXPECT_EQ(load("profiled.bmp", file), colors);
+}
+
+// A palette of 8 bits as the tools lay it out: all 256 entries, counted or not, or only those that the picture uses.
+TEST_F(ImageFile, ReadsTheBmpPaletteEntriesThatTheHeaderCounts)
+{
+    const struct {
+        const char* writer;
+        bytes_t file;
+    } cases[] = {
+        {"ImageMagick, BMP3:", writeBmp(colors, {.bits = 8, .paletteColors = 256})},
+        {"ImageMagick, BMP:", writeBmp(colors, {.bits = 8, .headerBytes = 124, .paletteColors = 256})},
+        {"ppmtobmp", writeBmp(colors, {.bits = 8})},
+        {"Pillow", writeBmp(colors, {.bits = 8, .paletteColors = 5})},
+        {"108-byte header, colours used", writeBmp(colors, {.bits = 8, .headerBytes = 108, .paletteColors = 4})},
+        {"124-byte header, colours used", writeBmp(colors, {.bits = 8, .headerBytes = 124, .paletteColors = 4})},
+        {"a count past 256", patched(writeBmp(colors, {.bits = 8, .paletteColors = 256}), 46, 257)},
+        {"a negative count", patched(writeBmp(colors, {.bits = 8}), 46, -1)},
+    };
+    for (const auto& [writer, file] : cases) {
+        EXPECT_EQ(load("a.bmp", file), colors) << writer;
+        EXPECT_THAT(scripted.takeOutput(), IsEmpty()) << writer;
+    }
+
+    // Entries in the order of first use from the bottom row: blue, brown, red, green. Those not stored are black.
+    const rgbaBytes_t black = {0, 0, 0, 255};
+    EXPECT_EQ(load("two.bmp", patched(writeBmp(colors, {.bits = 8, .paletteColors = 4}), 46, 2)),
+              (picture_t{3, 2, {black, black, black, BLUE_TEXEL, BROWN_TEXEL, black}}));
+}
+
+// As the pictures were read before the data offset was heeded.
+TEST_F(ImageFile, ReadsBmpPixelsFromBehindThePaletteWhenTheDataOffsetLiesOutsideTheFile)
+{
+    const bytes_t full = writeBmp(colors, {.bits = 8}), used = writeBmp(colors, {.bits = 8, .paletteColors = 4});
+    const struct {
+        bytes_t file;
+        int32_t dataOffset;
+    } cases[] = {
+        {full, countOf(full)},
+        {full, INT32_MAX},
+        {used, countOf(used)},
+        {writeBmp(colors, {.headerBytes = 124}), countOf(writeBmp(colors, {.headerBytes = 124})) + 1},
+    };
+    for (const auto& [file, dataOffset] : cases) {
+        EXPECT_EQ(load("far.bmp", patched(file, 10, dataOffset)), colors) << dataOffset;
+        EXPECT_EQ(scripted.takeOutput(), "WARNING: data offset " + std::to_string(dataOffset) +
+                                             " of 'far.bmp' lies outside the file; its pixels are read from behind "
+                                             "its palette\n");
+    }
 }
 
 TEST_F(ImageFile, ForgivesWhatContentReliesOn)
@@ -138,7 +188,6 @@ TEST_F(ImageFile, UnsupportedVariantsAreDropErrors)
         {"a.bmp", patched(bmp, 30, 1), "LoadBMP: only uncompressed BMP files supported (a.bmp)\n"},
         {"a.bmp", patched(bmp, 28, '\4'), "LoadBMP: monochrome and 4-bit BMP files not supported (a.bmp)\n"},
         {"a.bmp", patched(bmp, 28, '\17'), "LoadBMP: illegal pixel_size '15' in file 'a.bmp'\n"},
-        {"a.bmp", patched(bmp, 10, 78), "LoadBMP: data offset 78 lies outside the file (a.bmp)\n"},
         {"a.jpg", toBytes("nonsense"), "Not a JPEG file: starts with 0x6e 0x6f\n"},
     };
     const int hunkSpace = Hunk_FreeSpace();

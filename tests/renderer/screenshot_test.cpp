@@ -1,3 +1,4 @@
+#include "core/command.h"
 #include "renderer/resources/image_file.h"
 #include "tests/renderer/backend_fixture.h"
 #include "tools/map/map_writer.h"
@@ -32,7 +33,7 @@ protected:
 TEST_F(Screenshots, ATgaHoldsTheWholeNextFrame)
 {
     startAt();
-    EXPECT_EQ(engine.run("screenshot mine"), "Wrote screenshots/mine.tga\n");
+    engine.run("screenshot mine");
     const int swaps = scriptedDisplay.swaps;
     re().frame([&] {
         re()->RE_DrawStretchedPic(0, 0, 1, 1, 0, 0, 1, 1, 0);
@@ -72,10 +73,10 @@ TEST_F(Screenshots, NumbersSkipWhatExistsAndAreNeverUsedTwice)
     engine.putFile("screenshots/shot0000.tga", "kept");
     engine.putFile("screenshots/shot0002.tga", "kept");
     startAt();
-    EXPECT_EQ(engine.run("screenshot; screenshot silent; screenshot named; screenshot two words; screenshotJPEG"),
+    engine.run("screenshot; screenshot silent; screenshot named; screenshot two words; screenshotJPEG");
+    EXPECT_EQ(printedBy([&] { re().frame(); }),
               "Wrote screenshots/shot0001.tga\nWrote screenshots/named.tga\nWrote screenshots/shot0004.tga\n"
               "Wrote screenshots/shot0000.jpg\n");
-    re().frame();
     for (const char* name : {"shot0001.tga", "shot0003.tga", "named.tga", "shot0004.tga", "shot0000.jpg"})
         EXPECT_TRUE(exists(std::string("screenshots/") + name)) << name;
     EXPECT_EQ(engine.fileText("screenshots/shot0002.tga"), "kept");
@@ -88,7 +89,7 @@ TEST_F(Screenshots, NothingIsPromisedThatCannotBeWritten)
     startRecording("", imports);
 
     constexpr const char* REFUSED = "ScreenShot: Couldn't create a file\n";
-    EXPECT_EQ(engine.run("screenshot"), "Wrote screenshots/shot9998.tga\n");
+    EXPECT_THAT(engine.run("screenshot"), IsEmpty());
     EXPECT_EQ(engine.run("screenshot"), REFUSED);
     EXPECT_EQ(engine.run("screenshot " + std::string(MAX_OSPATH - 17, 'a') + ".cfg"), REFUSED);
     EXPECT_EQ(engine.run("screenshot levelshot"), "ScreenShot: no map is loaded\n");
@@ -123,7 +124,7 @@ TEST_P(LevelShot, HoldsTheNextFrameAndAveragesTwelveSamplesAPixel)
     re()->RE_BeginFrame(STEREO_CENTER);
     re()->RE_DrawStretchedPic(0, 0, 1, 1, 0, 0, 1, 1, 0);
     re()->RE_FinishFrame(nullptr, nullptr);
-    EXPECT_EQ(engine.run("screenshot levelshot"), "Wrote levelshots/yard.tga\n");
+    engine.run("screenshot levelshot");
 
     R_WaitRenderThreadIdle();
     recordedGL.forget();
@@ -142,4 +143,40 @@ TEST_P(LevelShot, HoldsTheNextFrameAndAveragesTwelveSamplesAPixel)
     EXPECT_THAT(pixel(0, 0), testing::ElementsAre(100, 0, 0));
     EXPECT_THAT(pixel(64, 10), testing::ElementsAre(100, 15, 127));    // rows 15 15 16, columns 127 127 127 128
     EXPECT_THAT(pixel(127, 127), testing::ElementsAre(100, 190, 252)); // rows 190 191 191, columns 252 252 253 253
+}
+
+// What the shot shows is what was printed before it: its own line, printed when the file is written, is not there.
+TEST_P(LevelShot, EveryShotPrintsItsLineOnlyOnceItIsWritten)
+{
+    engine.putFile("maps/yard.bsp", writeMap({.world = {.brushes = roomBrushes({{0, 0, 0}, {64, 64, 64}})}}));
+    startAt(3, 2, GetParam());
+    re()->RE_LoadWorldMap("maps/yard.bsp");
+    std::string printedWhenRead;
+    recordedGL.screen = [&](int, int) {
+        printedWhenRead = scripted.output;
+        return rgbaBytes_t{};
+    };
+
+    const struct {
+        const char* command;
+        std::string printed;
+    } cases[] = {
+        {"screenshot mine", "Wrote screenshots/mine.tga\n"},
+        {"screenshotJPEG mine", "Wrote screenshots/mine.jpg\n"},
+        {"screenshot", "Wrote screenshots/shot0000.tga\n"},
+        {"screenshotJPEG", "Wrote screenshots/shot0000.jpg\n"},
+        {"screenshot levelshot", "Wrote levelshots/yard.tga\n"},
+        {"screenshot silent", ""},
+    };
+    const std::string before = "before \n"; // as echo prints it
+    for (const auto& [command, printed] : cases) {
+        printedWhenRead = "not read";
+        scripted.output.clear();
+        Cbuf_InsertText("echo before\n" + std::string(command));
+        Cbuf_Run();
+        EXPECT_EQ(scripted.output, before) << command;
+        re().frame();
+        EXPECT_EQ(printedWhenRead, before) << command;
+        EXPECT_EQ(scripted.takeOutput(), before + printed) << command;
+    }
 }

@@ -43,15 +43,32 @@ struct soundFixture_t : testing::Test, testEngine_t {
         return speaker.play(frames);
     }
 
+    static samples_t leftOf(const samples_t& both)
+    {
+        samples_t left;
+        for (size_t i = 0; i < both.size(); i += 2)
+            left.push_back(both[i]);
+        return left;
+    }
+
     // The left side of that many frames, mixed in uneven steps.
     static samples_t listen(int frames)
     {
         samples_t left;
         for (int step = 0; std::ssize(left) < frames; step++) {
             const samples_t both = mixAndPlay(std::min(97 + step * 211 % 900, frames - static_cast<int>(left.size())));
-            for (size_t i = 0; i < both.size(); i += 2)
-                left.push_back(both[i]);
+            std::ranges::copy(leftOf(both), std::back_inserter(left));
         }
+        return left;
+    }
+
+    // The left side of that many frames, mixed whenever the device has gone on by 512 frames, as SDL's does.
+    static samples_t listenInDeviceSteps(int frames)
+    {
+        samples_t left;
+        while (std::ssize(left) < frames)
+            std::ranges::copy(leftOf(mixAndPlay(std::min(512, frames - static_cast<int>(left.size())))),
+                              std::back_inserter(left));
         return left;
     }
 };

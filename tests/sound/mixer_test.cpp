@@ -241,6 +241,39 @@ TEST_F(Mixer, RawSamplesArePaintedWholeHoweverLateTheyCome)
     }
 }
 
+// A film's sound that leads its pictures by most of the ring, or by all of it, is queued as the film starts, in a frame
+// in which the device has not moved since the last mix. The device then goes on before the next mix, in steps of 512
+// frames. Where that mix paints, the sound is heard from its first frame to its last, once.
+TEST_F(Mixer, ARawStreamThatWaitsForAMixKeepsItsFramesInOrder)
+{
+    start();
+    const struct {
+        int lead, step;
+        int heardFrom; // after the step
+    } cases[] = {{16000, 0, 512 + PRE_STEP}, {16000, 1536, PRE_STEP}, {16000, 4096, PRE_STEP}, {16384, 4096, PRE_STEP}};
+    for (const auto& [lead, step, heardFrom] : cases) {
+        restart();
+        mixAndPlay(1024);
+        S_RunFrame();
+        S_RestartRawSamples();
+        samples_t handedOver, both;
+        for (int i = 0; i < lead; i++) {
+            handedOver.push_back(static_cast<int16_t>(i % 30000 + 1));
+            both.insert(both.end(), 2, handedOver.back());
+        }
+        S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1);
+        S_RunFrame();
+
+        samples_t heard = leftOf(speaker.play(step));
+        std::ranges::copy(listenInDeviceSteps(heardFrom + lead + 1000), std::back_inserter(heard));
+        samples_t expected(static_cast<size_t>(step + heardFrom));
+        expected.insert(expected.end(), handedOver.begin(), handedOver.end());
+        expected.resize(heard.size());
+        EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard))
+            << "lead " << lead << ", step " << step;
+    }
+}
+
 TEST_F(Mixer, ServesAMonoEightBitDevice)
 {
     speaker.format = {.channels = 1, .samples = 8192, .submission_chunk = 512, .samplebits = 8, .speed = 11025};

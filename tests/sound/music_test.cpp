@@ -55,6 +55,51 @@ TEST_F(Music, StartsWhereTheNextMixPaints)
     EXPECT_EQ(listen(4000), expected);
 }
 
+// The track, a ramp laid out as sox writes it, fills the ring in a frame in which the device has not moved, so nothing
+// is mixed; then the device goes on, as it does over a slow frame, and moves in steps of 512 frames as SDL's does.
+// Where the first mix after that paints, the track is heard from its first frame to its last, once. A step of the whole
+// device buffer is one that the play position cannot show.
+TEST_F(Music, StartsWithItsFirstFrameHoweverFarTheDeviceGoesBeforeTheFirstMix)
+{
+    constexpr int FRAMES = 40000;
+    const samples_t track = rampSamples(2 * FRAMES, 2, 1);
+    const struct {
+        const char* preStep;
+        int step;
+        int heardFrom; // after the step
+    } cases[] = {
+        {"0.05", 0, 512 + PRE_STEP},
+        {"0.05", 512, PRE_STEP},
+        {"0.05", 1536, PRE_STEP},
+        {"0.05", 4096, PRE_STEP},
+        {"0.05", 16384, 512 + PRE_STEP},
+        {"0", 0, 512},
+        {"0", 512, 0},
+        {"0", 1536, 0},
+        {"0", 4096, 0},
+        {"0", 16384, 512},
+    };
+    start("+set s_musicvolume 0.75"); // at which the music's volume stays 0.5
+    putFile("x.wav", writeWav(track, {.channels = 2}));
+    for (const auto& [preStep, step, heardFrom] : cases) {
+        run(std::string("s_mixPreStep ") + preStep);
+        restart();
+        mixAndPlay(1024);
+        S_RunFrame();
+        run("music x");
+        S_RunFrame();
+
+        samples_t heard = leftOf(speaker.play(step));
+        std::ranges::copy(listenInDeviceSteps(heardFrom + FRAMES + 1000), std::back_inserter(heard));
+        samples_t expected(static_cast<size_t>(step + heardFrom));
+        for (size_t i = 0; i < FRAMES; i++)
+            expected.push_back(static_cast<int16_t>(track[2 * i] / 2));
+        expected.resize(heard.size());
+        EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard))
+            << "s_mixPreStep " << preStep << ", step " << step;
+    }
+}
+
 // An odd number of 8-bit samples, whose data chunk is followed by a pad byte, as sox writes it: the pad byte is no
 // sample, and the loop goes on from the first one.
 TEST_F(Music, AnOddLengthIsPlayedAsStored)

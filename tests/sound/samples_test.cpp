@@ -67,7 +67,7 @@ TEST_F(SoundSamples, ABrokenFileGivesTheDefaultUntilItIsMended)
     patchRecord(endlessChunk, 40, INT32_MAX);
 
     const std::pair<bytes_t, std::string> cases[] = {
-        {{}, "x.wav is a stereo wav file\n"},
+        {{}, ""},
         {toBytes("RIFF"), "Missing RIFF/WAVE chunks\nx.wav is a stereo wav file\n"},
         {wavOfChunks({riffChunk("fmt ", {1, 0, 1, 0})}), "Missing fmt chunk\nx.wav is a stereo wav file\n"},
         {writeWav(source, {.channels = 2}), "x.wav is a stereo wav file\n"},

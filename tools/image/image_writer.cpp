@@ -86,8 +86,9 @@ static uint8_t paletteIndex(std::vector<rgbaBytes_t>& palette, const rgbaBytes_t
     return static_cast<uint8_t>(index);
 }
 
-bytes_t writeBmp(const picture_t& picture, int bits, bool padRows, int32_t headerBytes)
+bytes_t writeBmp(const picture_t& picture, const bmpLayout_t& layout)
 {
+    const int bits = layout.bits;
     std::vector<rgbaBytes_t> palette;
     bytes_t rows;
     for (int y = picture.height - 1; y >= 0; y--) {
@@ -100,19 +101,25 @@ bytes_t writeBmp(const picture_t& picture, int bits, bool padRows, int32_t heade
             else
                 appendBgra(rows, texel, bits);
         }
-        while (padRows && rows.size() % 4 != 0)
+        while (layout.padRows && rows.size() % 4 != 0)
             rows.push_back(0);
     }
-    palette.resize(bits == 8 ? PALETTE_COLORS : 0);
+    const size_t stored = bits != 8 ? 0 : layout.paletteColors == 0 ? PALETTE_COLORS : layout.paletteColors;
+    if (palette.size() > stored)
+        throw std::runtime_error("the picture has more colours than the palette is to hold");
+    palette.resize(stored);
 
     constexpr int32_t FILE_HEADER_BYTES = 14, CLASSIC_HEADER_BYTES = 40, ONE_PLANE = 1;
     constexpr uint32_t SRGB = 0x73524742; // "sRGB" read as a number
+    const int32_t headerBytes = layout.headerBytes;
     const int32_t dataOffset = FILE_HEADER_BYTES + headerBytes + static_cast<int32_t>(palette.size()) * 4;
     bytes_t out = toBytes("BM");
     for (const int32_t field : {dataOffset + static_cast<int32_t>(rows.size()), 0, dataOffset, headerBytes,
                                 picture.width, picture.height, ONE_PLANE | bits << 16})
         appendRecord(out, field);
-    out.resize(FILE_HEADER_BYTES + CLASSIC_HEADER_BYTES);
+    out.resize(FILE_HEADER_BYTES + CLASSIC_HEADER_BYTES - 8);
+    for (const uint32_t counted : {layout.paletteColors, layout.paletteColors}) // used, and important
+        appendRecord(out, counted);
     if (headerBytes > CLASSIC_HEADER_BYTES) {
         for (const uint32_t field : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, SRGB}) // masks R, G, B, A
             appendRecord(out, field);

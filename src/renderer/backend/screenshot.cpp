@@ -106,12 +106,8 @@ static void writeLevelShot(const rcmdScreenshot_t& command)
     shot.writeTGA(command.fileName);
 }
 
-static void takeShot(const rcmdScreenshot_t& shot)
+static void writeShot(const rcmdScreenshot_t& shot)
 {
-    if (shot.kind == SHOT_LEVEL) {
-        writeLevelShot(shot);
-        return;
-    }
     const bool jpeg = shot.kind == SHOT_JPEG;
     const shotBuffer_t picture = readScreen(shot, jpeg ? 4 : 3);
     applyDisplayRamp(picture);
@@ -121,6 +117,16 @@ static void takeShot(const rcmdScreenshot_t& shot)
     } else {
         picture.writeTGA(shot.fileName);
     }
+}
+
+static void takeShot(const rcmdScreenshot_t& shot)
+{
+    if (shot.kind == SHOT_LEVEL)
+        writeLevelShot(shot);
+    else
+        writeShot(shot);
+    if (shot.announce)
+        R_Print("Wrote %s\n", shot.fileName);
 }
 
 void RB_ExecScreenshot(const rcmdScreenshot_t& command)
@@ -137,9 +143,10 @@ void RB_TakePendingScreenshots()
         takeShot(shot);
 }
 
-static rcmdScreenshot_t wholeWindow(shotKind_t kind)
+static rcmdScreenshot_t wholeWindow(shotKind_t kind, bool announce)
 {
-    return {.width = glDriverConfig.screenWidth, .height = glDriverConfig.screenHeight, .kind = kind};
+    return {
+        .width = glDriverConfig.screenWidth, .height = glDriverConfig.screenHeight, .kind = kind, .announce = announce};
 }
 
 // Named after the map.
@@ -189,12 +196,9 @@ static void runScreenshotCommand(shotKind_t kind, int& nextNumber)
         return;
     const std::string_view argument = ri.arg(1);
     const bool silent = argument == "silent";
-    rcmdScreenshot_t shot = wholeWindow(argument == "levelshot" ? SHOT_LEVEL : kind);
-    if (!chooseName(shot, silent, nextNumber) || !R_QueueCommand(shot))
-        return;
-    R_RunFrameOnMainThread();
-    if (!silent)
-        R_Print("Wrote %s\n", shot.fileName);
+    rcmdScreenshot_t shot = wholeWindow(argument == "levelshot" ? SHOT_LEVEL : kind, !silent);
+    if (chooseName(shot, silent, nextNumber) && R_QueueCommand(shot))
+        R_RunFrameOnMainThread();
 }
 
 void R_ScreenShotTGA_f()

@@ -4,6 +4,8 @@
 #include "core/text.h"
 #include "core/zone.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -24,10 +26,12 @@ struct bmpHeader_t {
     int32_t fileSize, reserved, dataOffset, headerSize;
     int32_t width, height;
     uint16_t planes, bitsPerPixel;
-    int32_t compression;
-    int32_t unused[5];
+    int32_t compression, imageSize, xResolution, yResolution;
+    uint32_t colorsUsed; // entries of the palette; 0 for as many as the pixel size can index
+    int32_t importantColors;
 };
-static_assert(sizeof(bmpHeader_t) == 52 && offsetof(bmpHeader_t, compression) == 28);
+static_assert(sizeof(bmpHeader_t) == 52 && offsetof(bmpHeader_t, compression) == 28 &&
+              offsetof(bmpHeader_t, colorsUsed) == 44);
 
 } // namespace
 
@@ -36,7 +40,8 @@ constexpr uint8_t TGA_PACKET_REPEATS = 0x80;
 constexpr uint8_t PCX_RUN = 0xC0;
 constexpr int PCX_MAX_SIDE = 1024;
 constexpr size_t PCX_PALETTE_BYTES = 256 * 3;
-constexpr int BMP_PALETTE_BYTES = 256 * 4;
+constexpr uint32_t BMP_PALETTE_COLORS = 256;
+constexpr int BMP_PALETTE_ENTRY_BYTES = 4;
 constexpr int32_t BMP_FILE_HEADER_BYTES = 14;
 constexpr int32_t BMP_CLASSIC_HEADER_BYTES = 40;
 
@@ -207,13 +212,26 @@ static void checkBmpVariant(byteSpan_t file, const bmpHeader_t& header, const ch
         R_DropError("LoadBMP: illegal pixel_size '%d' in file '%s'\n", header.bitsPerPixel, name);
 }
 
+// Several programs store only the colours that the picture uses, and count them in the header.
+static int64_t bmpPaletteBytes(const bmpHeader_t& header)
+{
+    if (header.bitsPerPixel != 8)
+        return 0;
+    const uint32_t colors =
+        header.colorsUsed == 0 ? BMP_PALETTE_COLORS : std::min(header.colorsUsed, BMP_PALETTE_COLORS);
+    return int64_t{colors} * BMP_PALETTE_ENTRY_BYTES;
+}
+
 // The pixels follow the palette, unless the header puts them further on, as writers may behind a colour profile.
 static int64_t bmpPixelsStart(byteSpan_t file, const bmpHeader_t& header, int64_t paletteEnd, const char* name)
 {
     if (header.dataOffset <= paletteEnd)
         return paletteEnd;
-    if (header.dataOffset >= std::ssize(file))
-        R_DropError("LoadBMP: data offset %d lies outside the file (%s)\n", header.dataOffset, name);
+    if (header.dataOffset >= std::ssize(file)) {
+        R_Warn("WARNING: data offset %d of '%s' lies outside the file; its pixels are read from behind its palette\n",
+               header.dataOffset, name);
+        return paletteEnd;
+    }
     return header.dataOffset;
 }
 
@@ -243,8 +261,10 @@ decodedImage_t LoadBMP(const char* name)
     checkBmpVariant(file.bytes(), header, name);
     const size_t storedBytes = header.bitsPerPixel / 8;
     const int64_t paletteStart = int64_t{BMP_FILE_HEADER_BYTES} + std::max(header.headerSize, BMP_CLASSIC_HEADER_BYTES);
-    const int64_t paletteBytes = storedBytes == 1 ? BMP_PALETTE_BYTES : 0;
-    const byteSpan_t palette = reader.seek(paletteStart).readBytes(paletteBytes);
+    const int64_t paletteBytes = bmpPaletteBytes(header);
+    // An index past the stored entries is black.
+    std::array<uint8_t, BMP_PALETTE_COLORS * BMP_PALETTE_ENTRY_BYTES> palette{};
+    std::ranges::copy(reader.seek(paletteStart).readBytes(paletteBytes), palette.begin());
     reader.seek(bmpPixelsStart(file.bytes(), header, paletteStart + paletteBytes, name));
 
     decodedImage_t image = R_AllocDecodedImage(name, header.width, std::abs(int64_t{header.height}));
