@@ -11,6 +11,7 @@ static struct {
     stereoPair_t ring[RAW_RING_FRAMES];
     int32_t rawSampleEnd;                 // the time after the last one queued
     std::optional<int32_t> unpaintedFrom; // where a stream put at the paint start begins, until a mix paints it
+    std::optional<int32_t> putBack;       // frames of silence put into a restarted stream, until it is dropped
 } raw;
 
 static stereoPair_t& ringAt(int32_t time)
@@ -33,6 +34,8 @@ static std::optional<int32_t> catchUp()
     const auto [paintStart, reach] = S_MixWindowNow();
     if (!hasFallenBehind(paintStart))
         return std::nullopt;
+    if (raw.putBack)
+        *raw.putBack += reach - raw.rawSampleEnd;
     for (raw.rawSampleEnd = paintStart; raw.rawSampleEnd < reach;)
         ringAt(raw.rawSampleEnd++) = {};
     return paintStart;
@@ -51,12 +54,31 @@ void S_DropRawSamples()
 {
     raw.rawSampleEnd = 0;
     raw.unpaintedFrom.reset();
+    raw.putBack.reset();
 }
 
 void S_RestartRawSamples()
 {
-    if (snd.started)
-        raw.unpaintedFrom = raw.rawSampleEnd = S_MixWindowNow().paintStart;
+    if (!snd.started)
+        return;
+    raw.unpaintedFrom = raw.rawSampleEnd = S_MixWindowNow().paintStart;
+    raw.putBack = 0;
+}
+
+// Frames of at most 31 bits fit in milliseconds.
+static int32_t msecOf(int64_t frames)
+{
+    return frames > 0 ? static_cast<int32_t>(frames * 1000 / soundDma.speed) : 0;
+}
+
+int32_t S_RawSamplesPutBackMsec()
+{
+    return snd.started ? msecOf(raw.putBack.value_or(0)) : 0;
+}
+
+int32_t S_RawSamplesLeftMsec()
+{
+    return snd.started ? msecOf(int64_t{raw.rawSampleEnd} - snd.soundTime) : 0;
 }
 
 // The device may go on between the queueing and the mix. A stream that is still empty is left behind, so that what

@@ -47,3 +47,10 @@ void S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float vo
 
 // Drops what is queued, so that the next raw samples play from where the next mix starts to paint.
 void S_RestartRawSamples();
+
+// Since that restart, how much later the raw samples play than they were queued for: each time that the mixer had gone
+// past their end, those that came next went on from its reach, after a silence. 0 once they have been dropped.
+int32_t S_RawSamplesPutBackMsec();
+
+// How long what is queued goes on playing.
+int32_t S_RawSamplesLeftMsec();

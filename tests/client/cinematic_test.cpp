@@ -160,17 +160,21 @@ TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
     }
 }
 
-// Laid out as ffmpeg writes a video: after the first picture the sound of eight, then each picture's own beside it, so
-// that the sound comes no sooner than the pictures. And with the sound of twelve pictures before the video information,
-// which then keeps that lead. Each chunk's samples climb by 1 from a level of its own. The client runs 60 frames a
-// second, and the device moves in steps of 512 frames as SDL's does.
-TEST_F(Cinematic, SoundThatComesWithItsPicturesIsHeardWhole)
-{
-    constexpr int PICTURES = 60, PICTURE_FRAMES = 735;
-    for (const bool leads : {false, true}) {
-        roqWriter_t video;
-        std::vector<int16_t> sound;
-        std::vector<int> lumas;
+namespace {
+
+enum filmLayout_t {
+    FFMPEG,        // after the first picture the sound of eight, then each picture's own behind it
+    FFMPEG_PADDED, // the same with 260 KB of ignored chunks before the first sound: more than the player reads ahead
+    SOUND_LEADS,   // the sound of twelve pictures before the video information, then each picture's own before it
+};
+
+// 60 grey pictures, each a shade lighter than the last, with 735 frames of sound each, whose values climb by 1 from a
+// level of each chunk's own.
+struct film_t {
+    static constexpr int PICTURE_FRAMES = 735;
+
+    explicit film_t(filmLayout_t layout)
+    {
         int chunks = 0;
         const auto addSound = [&](int pictures) {
             const int level = ++chunks << 8;
@@ -178,38 +182,113 @@ TEST_F(Cinematic, SoundThatComesWithItsPicturesIsHeardWhole)
                 sound.push_back(static_cast<int16_t>(level + i));
             video.chunk(ROQ_STEREO, level | chunks, bytes_t(static_cast<size_t>(2 * pictures * PICTURE_FRAMES), 1));
         };
+        const bool leads = layout == SOUND_LEADS;
         if (leads)
             addSound(12);
         video.info(16, 16);
-        for (int picture = 0; picture < PICTURES; picture++) {
+        for (int picture = 0; picture < 60; picture++) {
             lumas.push_back(16 + picture);
             video.flatFrame(static_cast<uint8_t>(lumas.back()));
+            for (int pad = 0; picture == 0 && layout == FFMPEG_PADDED && pad < 4; pad++)
+                video.chunk(ROQ_IGNORED, 0, bytes_t(65000));
             if (leads || picture == 0 || picture >= 8)
                 addSound(leads || picture >= 8 ? 1 : 8);
         }
-        engine.putFile("video/film.roq", video.bytes);
-
-        S_HaltAllSounds();
-        engine.run("cinematic film.roq 1"); // the last picture stays, and so does its sound
-        std::vector<int> pictures;
-        std::vector<int16_t> heard;
-        const int64_t played = speaker.framesPlayed;
-        for (int frame = 1; frame <= 250; frame++) {
-            client->frames(1, frame * 1000 / 60 - (frame - 1) * 1000 / 60);
-            if (pictures.empty() || pictures.back() != lastPicture.green())
-                pictures.push_back(lastPicture.green());
-            const std::vector<int16_t> both =
-                speaker.play(static_cast<int>(played + frame * 22050 / 60 / 512 * 512 - speaker.framesPlayed));
-            for (size_t i = 0; i < both.size(); i += 2)
-                heard.push_back(both[i]);
-        }
-        EXPECT_EQ(pictures, lumas) << leads;
-
-        const auto start = std::ranges::find_if(heard, [](int16_t value) { return value != 0; });
-        ASSERT_GE(heard.end() - start, std::ssize(sound)) << leads;
-        EXPECT_EQ(std::vector(start, start + std::ssize(sound)), sound) << leads;
-        EXPECT_THAT(std::vector(start + std::ssize(sound), heard.end()), testing::Each(0)) << leads;
     }
+
+    roqWriter_t video;
+    std::vector<int16_t> sound;
+    std::vector<int> lumas;
+};
+
+// What a viewer saw and heard, in milliseconds from the command: when each picture was first drawn, and what the
+// device played on the left, one value a frame.
+struct viewing_t {
+    std::vector<std::pair<int, int>> pictures;
+    std::vector<int16_t> heard;
+
+    static double heardAt(size_t frame) { return static_cast<double>(frame) * 1000 / 22050; }
+};
+
+} // namespace
+
+// The client runs 60 frames a second for four seconds. The device moves in steps of 512 frames, as SDL's does.
+static viewing_t watchFilm(clientRig_t& client, const char* command)
+{
+    S_HaltAllSounds();
+    client.run(command);
+    viewing_t seen;
+    const int64_t played = speaker.framesPlayed;
+    for (int frame = 1; frame <= 240; frame++) {
+        const int msec = frame * 1000 / 60;
+        client.frames(1, msec - (frame - 1) * 1000 / 60);
+        if (cls.state == CONN_CINEMATIC && (seen.pictures.empty() || seen.pictures.back().first != lastPicture.green()))
+            seen.pictures.emplace_back(lastPicture.green(), msec);
+        const std::vector<int16_t> both =
+            speaker.play(static_cast<int>(played + msec * 22050 / 1000 / 512 * 512 - speaker.framesPlayed));
+        for (size_t i = 0; i < both.size(); i += 2)
+            seen.heard.push_back(both[i]);
+    }
+    return seen;
+}
+
+TEST_F(Cinematic, EachPictureComesWithItsOwnSoundAndAllTheSoundIsHeard)
+{
+    const struct {
+        filmLayout_t layout;
+        const char* command;
+    } cases[] = {
+        {FFMPEG, "cinematic film.roq"},
+        {FFMPEG, "cinematic film.roq 1"},      // the last picture stays
+        {FFMPEG_PADDED, "cinematic film.roq"}, // the pictures wait for the sound
+        {SOUND_LEADS, "cinematic film.roq"},
+    };
+    for (const auto& [layout, command] : cases) {
+        const std::string name = command + std::string(" of layout ") + std::to_string(layout);
+        const film_t film(layout);
+        engine.putFile("video/film.roq", film.video.bytes);
+        const viewing_t seen = watchFilm(*client, command);
+
+        std::vector<int> lumas;
+        for (const auto& [luma, msec] : seen.pictures)
+            lumas.push_back(luma);
+        EXPECT_EQ(lumas, film.lumas) << name;
+        EXPECT_EQ(cls.state, std::strchr(command, '1') ? CONN_CINEMATIC : CONN_DISCONNECTED) << name;
+
+        const auto start = std::ranges::find_if(seen.heard, [](int16_t value) { return value != 0; });
+        ASSERT_GE(seen.heard.end() - start, std::ssize(film.sound)) << name;
+        EXPECT_EQ(std::vector(start, start + std::ssize(film.sound)), film.sound) << name;
+        EXPECT_THAT(std::vector(start + std::ssize(film.sound), seen.heard.end()), testing::Each(0)) << name;
+
+        // The first picture is there at once, before the mixer can play anything.
+        for (size_t picture = 1; picture < seen.pictures.size(); picture++) {
+            const auto [luma, msec] = seen.pictures[picture];
+            const auto first = static_cast<size_t>(start - seen.heard.begin() + (luma - 16) * film_t::PICTURE_FRAMES);
+            EXPECT_NEAR(msec, viewing_t::heardAt(first), 33) << name << ", picture " << luma - 16;
+        }
+    }
+}
+
+// Picture k is decoded in the first frame whose clock has passed k + 1 thirtieths of a second, and drawn in the next;
+// the first picture in the command's own frame. The mixer first paints the sound once the device has made its first
+// step of 512 frames, from 1102 frames (s_mixPreStep) after it.
+TEST_F(Cinematic, AFilmWhoseSoundLeadsPlaysAsItsClockSays)
+{
+    const film_t film(SOUND_LEADS);
+    engine.putFile("video/film.roq", film.video.bytes);
+    const viewing_t seen = watchFilm(*client, "cinematic film.roq 1");
+
+    std::vector<std::pair<int, int>> pictures = {{16, 16}};
+    for (int frame = 1, picture = 1; picture < 60; frame++) {
+        if (frame * 1000 / 60 * 30 / 1000 >= picture + 1)
+            pictures.emplace_back(16 + picture++, (frame + 1) * 1000 / 60);
+    }
+    EXPECT_EQ(seen.pictures, pictures);
+
+    std::vector<int16_t> heard(512 + 1102);
+    heard.insert(heard.end(), film.sound.begin(), film.sound.end());
+    heard.resize(seen.heard.size());
+    EXPECT_EQ(seen.heard, heard);
 }
 
 TEST_F(Cinematic, TheCommandTakesTheScreenUntilTheEndOrAKey)

@@ -305,3 +305,35 @@ TEST_F(Mixer, SurvivesADeviceThatFails)
         S_ShutdownSoundSystem();
     }
 }
+
+// What a film asks of its sound. The stream is moved to where the first mix paints, 1024 frames on, which puts nothing
+// back. Once the mixer has passed its end, what comes next goes on from its reach of 0.2 seconds (4410 frames), 5404
+// frames after that end. A stream that has been dropped, or restarted, has been put back by nothing.
+TEST_F(Mixer, ARestartedRawStreamTellsHowFarItWasPutBackAndHowLongItLasts)
+{
+    start();
+    const auto queue = [](int frames) {
+        const samples_t both(static_cast<size_t>(2 * frames), 1000);
+        S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1);
+    };
+    const auto times = [] { return std::pair(S_RawSamplesPutBackMsec(), S_RawSamplesLeftMsec()); };
+
+    restart();
+    S_RestartRawSamples();
+    speaker.play(1024);
+    queue(2000);
+    S_RunFrame();
+    EXPECT_EQ(times(), std::pair(0, (1024 + PRE_STEP + 2000 - 1024) * 1000 / 22050));
+
+    speaker.play(4096);
+    S_RunFrame();
+    EXPECT_EQ(times(), std::pair(0, 0));
+    queue(1000);
+    EXPECT_EQ(times(), std::pair(5404 * 1000 / 22050, (4410 + 1000) * 1000 / 22050));
+
+    for (const auto stop : {S_HaltAllSounds, S_RestartRawSamples}) {
+        stop();
+        queue(1000);
+        EXPECT_EQ(times().first, 0);
+    }
+}

@@ -10,11 +10,27 @@
 // A texture that has been out of sight for longer goes on where it was.
 constexpr int32_t MAX_TEXTURE_GAP_MSEC = 100;
 
+// How far ahead of the clock a video's sound is read, since the mixer must have it before it paints there: each mix
+// then finds as much as it paints ahead by default (s_mixahead).
+constexpr int32_t SOUND_LEAD_MSEC = 200;
+constexpr size_t LARGEST_CHUNK = sizeof(roqChunkHeader_t) + ROQ_MAX_PAYLOAD;
+
+// A video that ends waits for its sound to play, but no longer than this many times what was left of it: the device
+// may lag the clock a little, and music may keep the raw samples from running out.
+constexpr int32_t SOUND_WAIT_FACTOR = 2;
+
 static struct {
     roqDecoder_t decoder;
     const cinHandle_t* owner;
     uint8_t payload[ROQ_MAX_PAYLOAD];
     roqSamplePair_t samples[ROQ_MAX_PAYLOAD];
+
+    // What has been read of the owner's file ahead of its decoding, in the file's order: a ring of room for four of the
+    // largest chunks, in which a chunk of sound that has been heard is left as an ignored one. The last may be cut
+    // short or damaged, and then nothing is read past it.
+    uint8_t ahead[4 * LARGEST_CHUNK];
+    size_t aheadFirst, aheadSize;
+    bool aheadEnds;
 } shared;
 
 // The timescale counts twice.
@@ -23,9 +39,43 @@ static int32_t videoClock()
     return Math_FloatToInt(CL_ScaledTime() * double{com_timescale->value});
 }
 
+// Into the room that the caller has made sure of.
+static void putAhead(const void* bytes, size_t size)
+{
+    for (size_t at = 0; at < size;) {
+        const size_t end = (shared.aheadFirst + shared.aheadSize) % sizeof shared.ahead;
+        const size_t run = std::min(size - at, sizeof shared.ahead - end);
+        std::memcpy(shared.ahead + end, static_cast<const uint8_t*>(bytes) + at, run);
+        shared.aheadSize += run;
+        at += run;
+    }
+}
+
+static size_t takeAhead(void* bytes, size_t size)
+{
+    size_t taken = 0;
+    while (taken < size && shared.aheadSize) {
+        const size_t run = std::min({size - taken, shared.aheadSize, sizeof shared.ahead - shared.aheadFirst});
+        std::memcpy(static_cast<uint8_t*>(bytes) + taken, shared.ahead + shared.aheadFirst, run);
+        shared.aheadFirst = (shared.aheadFirst + run) % sizeof shared.ahead;
+        shared.aheadSize -= run;
+        taken += run;
+    }
+    return taken;
+}
+
+static void forgetAhead()
+{
+    shared.aheadFirst = shared.aheadSize = 0;
+    shared.aheadEnds = false;
+}
+
+// From what has been read ahead, and then from the file.
 static bool readWhole(fsHandle_t file, void* buffer, int length)
 {
-    return Sys_StreamFread(buffer, 1, length, file) == length;
+    const auto taken = static_cast<int>(takeAhead(buffer, static_cast<size_t>(length)));
+    return taken == length ||
+           Sys_StreamFread(static_cast<uint8_t*>(buffer) + taken, 1, length - taken, file) == length - taken;
 }
 
 ownedHandle_t CIN_OpenFile(const char* path)
@@ -56,8 +106,11 @@ static void beginPass(cinHandle_t& video, ownedHandle_t file, cinStatus_t status
     video.status = status;
     video.startTime = video.lastTime = videoClock();
     video.frameCounter = -1;
+    video.soundFrames = 0;
+    video.endTime.reset();
     shared.owner = &video;
     shared.decoder.width = shared.decoder.height = 0;
+    forgetAhead();
 }
 
 void CIN_Start(cinHandle_t& video, ownedHandle_t file)
@@ -109,7 +162,7 @@ static bool takeFrame(cinHandle_t& video, uint16_t argument, byteSpan_t payload)
     return true;
 }
 
-static void takeAudio(const cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
+static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
 {
     if (video.flags & CIN_SILENT)
         return;
@@ -117,10 +170,12 @@ static void takeAudio(const cinHandle_t& video, const roqChunkHeader_t& header, 
     if (header.type == ROQ_STEREO && video.frameCounter == -1) {
         S_RunFrame();
         S_RestartRawSamples();
+        video.soundPutBack = S_RawSamplesPutBackMsec();
     }
     const auto pairs = RoQ_DecodeAudio(header, payload, shared.samples);
     S_RawSamples({reinterpret_cast<const uint8_t*>(pairs.data()), pairs.size_bytes()}, ROQ_SAMPLE_RATE, sizeof(int16_t),
                  2, 1);
+    video.soundFrames += std::ssize(pairs);
 }
 
 static bool takeChunk(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
@@ -138,31 +193,44 @@ static bool takeChunk(cinHandle_t& video, const roqChunkHeader_t& header, byteSp
     }
 }
 
-// A video without a frame has nothing to hold or repeat.
+// A video without a frame has nothing to hold or repeat. One that ends stays on its last frame while its sound plays.
 static void reachEndOfFile(cinHandle_t& video)
 {
     if (video.frameInThisPass && (video.flags & CIN_HOLD))
         video.status = CIN_IDLE;
     else if (video.frameInThisPass && (video.flags & CIN_LOOP))
         CIN_Restart(video);
+    else if (video.soundFrames)
+        video.endTime = Math_WrapAdd(videoClock(), SOUND_WAIT_FACTOR * S_RawSamplesLeftMsec());
     else
         video.status = CIN_ENDED;
+}
+
+static bool isDamaged(const roqChunkHeader_t& header)
+{
+    return header.payloadSize() > ROQ_MAX_PAYLOAD || header.type == ROQ_SIGNATURE;
+}
+
+// The chunks inside a container follow it.
+static int payloadSizeOf(const roqChunkHeader_t& header)
+{
+    return header.type == ROQ_CONTAINER || header.type == ROQ_PACKET ? 0 : header.payloadSize();
 }
 
 // One chunk, and those that a packet ties to it.
 static void CIN_ReadChunks(cinHandle_t& video)
 {
-    for (int following = 0; following >= 0 && video.status == CIN_PLAYING; following--) {
+    for (int following = 0; following >= 0 && video.status == CIN_PLAYING && !video.endTime; following--) {
         roqChunkHeader_t header;
         if (!readWhole(video.file, &header, sizeof header))
             return reachEndOfFile(video);
-        if (header.payloadSize() > ROQ_MAX_PAYLOAD || header.type == ROQ_SIGNATURE) {
+        if (isDamaged(header)) {
             Com_DevPrint("roq_size>65536||roq_id==0x1084\n");
             video.status = CIN_ENDED;
             return;
         }
 
-        const int size = header.type == ROQ_CONTAINER || header.type == ROQ_PACKET ? 0 : header.payloadSize();
+        const int size = payloadSizeOf(header);
         if (!readWhole(video.file, shared.payload, size))
             return reachEndOfFile(video);
         if (!takeChunk(video, header, {shared.payload, static_cast<size_t>(size)}))
@@ -170,6 +238,47 @@ static void CIN_ReadChunks(cinHandle_t& video)
         if (header.type == ROQ_PACKET)
             following = header.argument;
     }
+}
+
+// ffmpeg puts each frame's sound behind the frame, where the sound would reach the mixer later than the mixer
+// paints it. So the chunks after the frame on show are read ahead until the sound leads the clock: the sound is heard
+// at once, and the rest waits here in its turn.
+static void readAheadForSound(cinHandle_t& video, int32_t now)
+{
+    const auto soundLead = [&] {
+        return video.soundFrames * 1000 / ROQ_SAMPLE_RATE - Math_WrapSub(now, video.startTime);
+    };
+    while (!shared.aheadEnds && soundLead() < SOUND_LEAD_MSEC &&
+           sizeof shared.ahead - shared.aheadSize >= LARGEST_CHUNK) {
+        roqChunkHeader_t header;
+        const auto headerBytes = static_cast<size_t>(Sys_StreamFread(&header, 1, sizeof header, video.file));
+        const bool headerWhole = headerBytes == sizeof header && !isDamaged(header);
+        const auto size = static_cast<size_t>(headerWhole ? payloadSizeOf(header) : 0);
+        const auto payloadBytes =
+            static_cast<size_t>(Sys_StreamFread(shared.payload, 1, static_cast<int>(size), video.file));
+        shared.aheadEnds = !headerWhole || payloadBytes < size;
+
+        if (!shared.aheadEnds && (header.type == ROQ_MONO || header.type == ROQ_STEREO)) {
+            takeAudio(video, header, {shared.payload, size});
+            header = {.type = ROQ_IGNORED, .argument = header.argument}; // still counted in a packet
+            putAhead(&header, sizeof header);
+        } else {
+            putAhead(&header, headerBytes);
+            putAhead(shared.payload, payloadBytes);
+        }
+    }
+}
+
+// When the sound had fallen behind the mixer and went on from its reach, the frames wait for it as long. A texture's
+// clock skips the time that it was out of sight instead, which is also what its sound has fallen behind by.
+static void followSound(cinHandle_t& video)
+{
+    if (video.flags & (CIN_SILENT | CIN_SHADER))
+        return;
+    const int32_t putBack = S_RawSamplesPutBackMsec();
+    if (putBack > video.soundPutBack)
+        video.startTime = Math_WrapAdd(video.startTime, putBack - video.soundPutBack);
+    video.soundPutBack = putBack; // less once the raw samples have been restarted
 }
 
 void CIN_CatchUp(cinHandle_t& video, int leastFrames)
@@ -180,7 +289,16 @@ void CIN_CatchUp(cinHandle_t& video, int leastFrames)
         video.startTime = Math_WrapAdd(video.startTime, gap);
 
     const auto framesDue = [&] { return int64_t{Math_WrapSub(now, video.startTime)} * ROQ_FRAME_RATE / 1000; };
-    while (video.status == CIN_PLAYING && video.frameCounter < std::max<int64_t>(framesDue(), leastFrames))
+    const auto playing = [&] { return video.status == CIN_PLAYING && !video.endTime; };
+    followSound(video);
+    while (playing() && video.frameCounter < std::max<int64_t>(framesDue(), leastFrames)) {
         CIN_ReadChunks(video);
+        followSound(video);
+    }
+    if (playing() && video.frameCounter >= 0 && !(video.flags & CIN_SILENT))
+        readAheadForSound(video, now);
+
+    if (video.endTime && (S_RawSamplesLeftMsec() == 0 || Math_WrapSub(now, *video.endTime) >= 0))
+        video.status = CIN_ENDED;
     video.lastTime = now;
 }

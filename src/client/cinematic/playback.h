@@ -24,6 +24,10 @@ struct cinHandle_t {
     int frameCounter; // -1 before the video information
     bool frameInThisPass;
 
+    int64_t soundFrames;            // queued in this pass, at the file's rate
+    int32_t soundPutBack;           // in milliseconds, as the clock last followed it
+    std::optional<int32_t> endTime; // once the file is used up, the latest end while its sound plays
+
     const roqPixel_t* frame; // in the decoder; null before the first, and kept when the video ends
     int width, height;
     bool reduced; // too large for this card's textures
