@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, SampleGame, testing::Bool(),
 
 namespace {
 
-// The sample game on its map, in a root whose autoexec.cfg binds o to "screenshot current" and "echo pictured".
+// The sample game on its map, in a root whose autoexec.cfg binds o to "screenshot current" and "echo pictured", and
+// p to "positions".
 struct sampleWindow_t {
     sampleWindow_t(const desktop_t& shown, const sampleRoot_t& root, const char* fullscreen)
         : desktop(shown), files(root), game(root, {"+set", "r_fullscreen", fullscreen}, shown.environment())
@@ -145,14 +146,28 @@ struct sampleWindow_t {
         EXPECT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
     }
 
-    // The window may be a new one, so the key is pressed until it is heard.
+    // Taken once the player stands still, so that every picture is seen from one height, with one press of the key:
+    // a second would write the file again while it is read.
     std::string picture()
     {
-        EXPECT_TRUE(eventually([&, logged = game.log().size()] {
-            desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key o sleep 0.5");
-            return game.log().find("pictured", logged) != std::string::npos;
-        })) << game.log();
+        awaitTheKeysAndTheFloor();
+        const size_t logged = game.log().size();
+        desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key o");
+        EXPECT_TRUE(eventually([&] { return game.log().find("pictured", logged) != std::string::npos; })) << game.log();
         return files.fileText("basevk/screenshots/current.tga");
+    }
+
+    // The window may be a new one, which misses the first keys, and the player drops from its spawn point at 25 to
+    // stand at 24. Two reports at 24, each from a press of its own, tell that it has come to rest there.
+    void awaitTheKeysAndTheFloor()
+    {
+        constexpr int STANDING = 24;
+        const size_t logged = game.log().size();
+        EXPECT_TRUE(eventually([&] {
+            desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key p sleep 0.2");
+            const std::vector<position_t> way = positionsOf(0, game.log().substr(logged));
+            return way.size() >= 2 && way.end()[-2].z == STANDING && way.back().z == STANDING;
+        })) << game.log();
     }
 
     // Alt+Enter, up to the frame that sets the new mode, whose commands run to the end before the next key.
@@ -186,7 +201,8 @@ TEST(LinuxSampleGame, SwitchingToAndFromFullScreenDrawsAsAStartInTheNewMode)
     constexpr char FULLSCREEN[] = "...setting mode 4: 800 600 FS\n", WINDOWED[] = "...setting mode 4: 800 600 W\n";
     const desktop_t desktop;
     const sampleRoot_t root;
-    root.putFile("basevk/autoexec.cfg", "bind o \"gfxinfo; screenshot current; wait 5; echo pictured\"\n");
+    root.putFile("basevk/autoexec.cfg",
+                 "bind o \"gfxinfo; screenshot current; wait 5; echo pictured\"; bind p positions\n");
     std::string fullscreenStart, windowedAfterFullscreen;
     {
         sampleWindow_t window(desktop, root, "1");
