@@ -268,8 +268,13 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     const recording_t sound; // a device, so that the mixer runs in both
     const sampleRoot_t root;
     root.putFile("basevk/autoexec.cfg", "bind b \"addbot Ann\"; bind p positions; bind q \"positions; quit\"\n");
+    // A local game needs no socket. With one, a run that finds the ports of the machine's other programs taken would
+    // say so, and the other not.
+    const auto arguments = [](const char* journal) {
+        return words_t{"+set", "journal", journal, "+set", "net_noudp", "1"};
+    };
 
-    program_t recording(root, {"+set", "journal", "1"}, desktop.environment(sound.environment()));
+    program_t recording(root, arguments("1"), desktop.environment(sound.environment()));
     ASSERT_TRUE(recording.logs("Showing the main menu")) << recording.log() << recording.errors();
     desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key Return");
     ASSERT_TRUE(recording.logs("Drawing maps/sample.bsp")) << recording.log();
@@ -280,9 +285,9 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     desktop.xdotool("key p keydown w sleep 1 keyup w key space sleep 0.5 key q");
     ASSERT_EQ(recording.exitCode(), 0) << recording.log();
 
-    // What the journal itself says differs between the runs, and so do the machine's speed and the first free port.
+    // What the journal itself says differs between the runs, and so does the machine's speed.
     const auto played = [](const std::string& log) {
-        const std::regex differing(".*([Jj]ournal|seconds|msec|logfile opened|vkconfig|[Ss]ocket|net_port).*\n");
+        const std::regex differing(".*([Jj]ournal|seconds|msec|logfile opened|vkconfig).*\n");
         return std::regex_replace(log, differing, "");
     };
     const std::string recorded = played(recording.log());
@@ -294,7 +299,7 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     // Nothing but the pack is read again: the events and the configuration come from the journal.
     std::filesystem::remove(root.path() / "basevk/autoexec.cfg");
     std::filesystem::remove(root.path() / "basevk/vkconfig.cfg");
-    program_t replaying(root, {"+set", "journal", "2"}, desktop.environment(sound.environment()));
+    program_t replaying(root, arguments("2"), desktop.environment(sound.environment()));
     ASSERT_EQ(replaying.exitCode(), 0) << replaying.log();
     EXPECT_EQ(played(replaying.log()), recorded);
 }
@@ -348,9 +353,12 @@ TEST(SampleJournal, ReplaysTheServersPacketsWithoutTheServer)
     ASSERT_TRUE(server.logs("Server: sample")) << server.log() << server.errors();
 
     root.putFile("basevk/autoexec.cfg", "bind p rcon positions; bind q quit\n");
-    // The command line is not in the journal, so the replay is given the same one.
+    // The command line is not in the journal, so the replay is given the same one, but for a free port of its own: the
+    // ten from the default port on are shared with every other program on the machine.
     const auto arguments = [&](const char* journal) {
-        return words_t{"+set", "journal", journal, "+set", "rconPassword", "word", "+connect", "127.0.0.1:" + port};
+        const std::string ownPort = std::to_string(loopbackSocket_t().port());
+        return words_t{"+set", "journal",  journal, "+set",     "rconPassword",     "word",
+                       "+set", "net_port", ownPort, "+connect", "127.0.0.1:" + port};
     };
     way_t played;
     {
