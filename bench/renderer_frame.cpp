@@ -12,8 +12,10 @@ static constexpr double FRAME_SECONDS = 0.011;
 
 // The 5,000 surfaces' vertexes and indexes fill 6 MB, which stay in the last-level cache only while the other cores
 // leave them room: drawn from memory, that frame costs up to twice as much, and one of half the scene is hit far less
-// often. So each figure is the best of many short repetitions. They are shuffled, and so each begins after a load,
-// whose first frames are slow while the caches settle.
+// often. So each figure is the best of many short repetitions. scripts/bench shuffles the repetitions of all four
+// (--benchmark_enable_random_interleaving), and so there most of them begin after a load, whose first frames are slow
+// while the caches settle: those are drawn before the timing starts. Without that flag the repetitions of a figure run
+// one after another, after a single load.
 static constexpr int REPETITIONS = 25;
 static constexpr double REPETITION_SECONDS = 0.02;
 static constexpr int SETTLING_FRAMES = 20;

@@ -4,6 +4,7 @@
 constexpr float RUN_SPEED = 320, JUMP_SPEED = 270, GRAVITY = 800;
 constexpr float GROUND_GRIP = 10, AIR_GRIP = 1; // the share of the way to the wished velocity, in a second
 constexpr float STEP_HEIGHT = 18;
+constexpr float GROUND_REACH = 0.25f;
 constexpr float STEEPEST_GROUND = 0.7f; // its normal's z
 constexpr int MAX_STEP_MSEC = 25, MAX_COMMAND_MSEC = 500;
 
@@ -70,7 +71,11 @@ static void advance(netPlayerState_t& player, const inputCmd_t& command, float s
     if (body.trace({}).startSolid)
         body.mask = MASK_WALLS;
 
-    bool onGround = body.velocity.z < JUMP_SPEED / 2 && isGround(body.trace({0, 0, -0.25f}));
+    // Within reach of the ground a player stands on it, so that wherever a fall ended it rests at one height.
+    const moduleTrace_t below = body.trace({0, 0, -GROUND_REACH});
+    bool onGround = body.velocity.z < JUMP_SPEED / 2 && isGround(below);
+    if (onGround)
+        body.origin = below.endPos;
     const vec3f_t change = wishedVelocity(player.viewangles.y, command) - flat(body.velocity);
     body.velocity += change * (seconds * (onGround ? GROUND_GRIP : AIR_GRIP));
     body.velocity.z = onGround ? 0 : body.velocity.z - GRAVITY * seconds;

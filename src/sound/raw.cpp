@@ -88,13 +88,16 @@ void S_MoveUnpaintedRawSamplesTo(int32_t paintStart)
     const auto from = std::exchange(raw.unpaintedFrom, std::nullopt);
     if (!from || *from >= paintStart || *from == raw.rawSampleEnd)
         return;
-    const int32_t delay = paintStart - *from;
+    // A stream that was given more than the ring holds before any mix has written over its own start, and goes on
+    // from the oldest frame that the ring still holds.
+    const int32_t first = std::max(*from, raw.rawSampleEnd - RAW_RING_FRAMES);
+    const int32_t delay = paintStart - first;
     // Turning the whole ring moves every frame by the delay, even in a stream that reaches round onto its own start
     // when moved. Later mixes paint from here on, unless s_mixPreStep is lowered, so the stream keeps a whole ring from
-    // here, and what lies beyond is dropped from its end.
+    // here.
     const int32_t turn = delay & (RAW_RING_FRAMES - 1);
     std::rotate(std::begin(raw.ring), std::end(raw.ring) - turn, std::end(raw.ring));
-    raw.rawSampleEnd = paintStart + std::min(raw.rawSampleEnd - *from, RAW_RING_FRAMES);
+    raw.rawSampleEnd += delay;
 }
 
 void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer)

@@ -137,7 +137,7 @@ TEST_F(ImageFile, ReadsTheBmpPaletteEntriesThatTheHeaderCounts)
               (picture_t{3, 2, {black, black, black, BLUE_TEXEL, BROWN_TEXEL, black}}));
 }
 
-// As the pictures were read before the data offset was heeded.
+// An offset that the file cannot hold is no place for the pixels: they are where they would be without one.
 TEST_F(ImageFile, ReadsBmpPixelsFromBehindThePaletteWhenTheDataOffsetLiesOutsideTheFile)
 {
     const bytes_t full = writeBmp(colors, {.bits = 8}), used = writeBmp(colors, {.bits = 8, .paletteColors = 4});

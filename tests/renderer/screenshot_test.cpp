@@ -90,6 +90,7 @@ TEST_F(Screenshots, NothingIsPromisedThatCannotBeWritten)
 
     constexpr const char* REFUSED = "ScreenShot: Couldn't create a file\n";
     EXPECT_THAT(engine.run("screenshot"), IsEmpty());
+    EXPECT_EQ(printedBy([&] { re().frame(); }), "Wrote screenshots/shot9998.tga\n");
     EXPECT_EQ(engine.run("screenshot"), REFUSED);
     EXPECT_EQ(engine.run("screenshot " + std::string(MAX_OSPATH - 17, 'a') + ".cfg"), REFUSED);
     EXPECT_EQ(engine.run("screenshot levelshot"), "ScreenShot: no map is loaded\n");

@@ -250,8 +250,14 @@ TEST_F(Mixer, ARawStreamThatWaitsForAMixKeepsItsFramesInOrder)
     const struct {
         int lead, step;
         int heardFrom; // after the step
-    } cases[] = {{16000, 0, 512 + PRE_STEP}, {16000, 1536, PRE_STEP}, {16000, 4096, PRE_STEP}, {16384, 4096, PRE_STEP}};
-    for (const auto& [lead, step, heardFrom] : cases) {
+        int lost;      // the frames that a stream longer than the ring wrote over
+    } cases[] = {{16000, 0, 512 + PRE_STEP, 0},
+                 {16000, 1536, PRE_STEP, 0},
+                 {16000, 4096, PRE_STEP, 0},
+                 {16384, 4096, PRE_STEP, 0},
+                 {17000, 4096, PRE_STEP, 17000 - 16384},
+                 {17000, 0, 512 + PRE_STEP, 17000 - 16384}};
+    for (const auto& [lead, step, heardFrom, lost] : cases) {
         restart();
         mixAndPlay(1024);
         S_RunFrame();
@@ -267,7 +273,7 @@ TEST_F(Mixer, ARawStreamThatWaitsForAMixKeepsItsFramesInOrder)
         samples_t heard = leftOf(speaker.play(step));
         std::ranges::copy(listenInDeviceSteps(heardFrom + lead + 1000), std::back_inserter(heard));
         samples_t expected(static_cast<size_t>(step + heardFrom));
-        expected.insert(expected.end(), handedOver.begin(), handedOver.end());
+        expected.insert(expected.end(), handedOver.begin() + lost, handedOver.end());
         expected.resize(heard.size());
         EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard))
             << "lead " << lead << ", step " << step;

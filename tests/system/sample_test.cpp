@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, SampleGame, testing::Bool(),
 
 namespace {
 
-// The sample game on its map, in a root whose autoexec.cfg binds o to "screenshot current" and "echo pictured".
+// The sample game on its map, in a root whose autoexec.cfg binds o to "screenshot current" and "echo pictured", and
+// p to "positions".
 struct sampleWindow_t {
     sampleWindow_t(const desktop_t& shown, const sampleRoot_t& root, const char* fullscreen)
         : desktop(shown), files(root), game(root, {"+set", "r_fullscreen", fullscreen}, shown.environment())
@@ -145,14 +146,28 @@ struct sampleWindow_t {
         EXPECT_TRUE(game.logs("Drawing maps/sample.bsp")) << game.log() << game.errors();
     }
 
-    // The window may be a new one, so the key is pressed until it is heard.
+    // Taken once the player stands still, so that every picture is seen from one height, with one press of the key:
+    // a second would write the file again while it is read.
     std::string picture()
     {
-        EXPECT_TRUE(eventually([&, logged = game.log().size()] {
-            desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key o sleep 0.5");
-            return game.log().find("pictured", logged) != std::string::npos;
-        })) << game.log();
+        awaitTheKeysAndTheFloor();
+        const size_t logged = game.log().size();
+        desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key o");
+        EXPECT_TRUE(eventually([&] { return game.log().find("pictured", logged) != std::string::npos; })) << game.log();
         return files.fileText("basevk/screenshots/current.tga");
+    }
+
+    // The window may be a new one, which misses the first keys, and the player drops from its spawn point at 25 to
+    // stand at 24. Two reports at 24, each from a press of its own, tell that it has come to rest there.
+    void awaitTheKeysAndTheFloor()
+    {
+        constexpr int STANDING = 24;
+        const size_t logged = game.log().size();
+        EXPECT_TRUE(eventually([&] {
+            desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key p sleep 0.2");
+            const std::vector<position_t> way = positionsOf(0, game.log().substr(logged));
+            return way.size() >= 2 && way.end()[-2].z == STANDING && way.back().z == STANDING;
+        })) << game.log();
     }
 
     // Alt+Enter, up to the frame that sets the new mode, whose commands run to the end before the next key.
@@ -186,7 +201,8 @@ TEST(LinuxSampleGame, SwitchingToAndFromFullScreenDrawsAsAStartInTheNewMode)
     constexpr char FULLSCREEN[] = "...setting mode 4: 800 600 FS\n", WINDOWED[] = "...setting mode 4: 800 600 W\n";
     const desktop_t desktop;
     const sampleRoot_t root;
-    root.putFile("basevk/autoexec.cfg", "bind o \"gfxinfo; screenshot current; wait 5; echo pictured\"\n");
+    root.putFile("basevk/autoexec.cfg",
+                 "bind o \"gfxinfo; screenshot current; wait 5; echo pictured\"; bind p positions\n");
     std::string fullscreenStart, windowedAfterFullscreen;
     {
         sampleWindow_t window(desktop, root, "1");
@@ -252,8 +268,13 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     const recording_t sound; // a device, so that the mixer runs in both
     const sampleRoot_t root;
     root.putFile("basevk/autoexec.cfg", "bind b \"addbot Ann\"; bind p positions; bind q \"positions; quit\"\n");
+    // A local game needs no socket. With one, a run that finds the ports of the machine's other programs taken would
+    // say so, and the other not.
+    const auto arguments = [](const char* journal) {
+        return words_t{"+set", "journal", journal, "+set", "net_noudp", "1"};
+    };
 
-    program_t recording(root, {"+set", "journal", "1"}, desktop.environment(sound.environment()));
+    program_t recording(root, arguments("1"), desktop.environment(sound.environment()));
     ASSERT_TRUE(recording.logs("Showing the main menu")) << recording.log() << recording.errors();
     desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key Return");
     ASSERT_TRUE(recording.logs("Drawing maps/sample.bsp")) << recording.log();
@@ -264,9 +285,9 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     desktop.xdotool("key p keydown w sleep 1 keyup w key space sleep 0.5 key q");
     ASSERT_EQ(recording.exitCode(), 0) << recording.log();
 
-    // What the journal itself says differs between the runs, and so do the machine's speed and the first free port.
+    // What the journal itself says differs between the runs, and so does the machine's speed.
     const auto played = [](const std::string& log) {
-        const std::regex differing(".*([Jj]ournal|seconds|msec|logfile opened|vkconfig|[Ss]ocket|net_port).*\n");
+        const std::regex differing(".*([Jj]ournal|seconds|msec|logfile opened|vkconfig).*\n");
         return std::regex_replace(log, differing, "");
     };
     const std::string recorded = played(recording.log());
@@ -278,7 +299,7 @@ TEST(LinuxSampleJournal, ReplaysAGameWithABotToTheSameEnd)
     // Nothing but the pack is read again: the events and the configuration come from the journal.
     std::filesystem::remove(root.path() / "basevk/autoexec.cfg");
     std::filesystem::remove(root.path() / "basevk/vkconfig.cfg");
-    program_t replaying(root, {"+set", "journal", "2"}, desktop.environment(sound.environment()));
+    program_t replaying(root, arguments("2"), desktop.environment(sound.environment()));
     ASSERT_EQ(replaying.exitCode(), 0) << replaying.log();
     EXPECT_EQ(played(replaying.log()), recorded);
 }
@@ -332,9 +353,12 @@ TEST(SampleJournal, ReplaysTheServersPacketsWithoutTheServer)
     ASSERT_TRUE(server.logs("Server: sample")) << server.log() << server.errors();
 
     root.putFile("basevk/autoexec.cfg", "bind p rcon positions; bind q quit\n");
-    // The command line is not in the journal, so the replay is given the same one.
+    // The command line is not in the journal, so the replay is given the same one, but for a free port of its own: the
+    // ten from the default port on are shared with every other program on the machine.
     const auto arguments = [&](const char* journal) {
-        return words_t{"+set", "journal", journal, "+set", "rconPassword", "word", "+connect", "127.0.0.1:" + port};
+        const std::string ownPort = std::to_string(loopbackSocket_t().port());
+        return words_t{"+set", "journal",  journal, "+set",     "rconPassword",     "word",
+                       "+set", "net_port", ownPort, "+connect", "127.0.0.1:" + port};
     };
     way_t played;
     {

@@ -103,6 +103,31 @@ TEST(WindowModes, FollowCommandsAndTheFocusOnOneWindow)
     EXPECT_THAT(printsOf(Cbuf_Run), HasSubstr("Unknown command vid_restart"));
 }
 
+// What the renderer has loaded is lit for the overbright bits of its mode. When the display that regains the focus
+// takes others, as after Alt+Enter, the renderer says so when it builds its colour mappings, and one new start follows.
+TEST(WindowModes, RestartVideoOnceWhenTheRendererSaysThatTheOverbrightBitsChanged)
+{
+    startPlatform();
+    GLimp_Init();
+    static int restarts;
+    Cmd_AddCommand("vid_restart", [] { ++restarts; });
+    Cmd_AddCommand("focus", [] { machine.setFocus(true); });
+    Cmd_AddCommand("blur", [] { machine.setFocus(false); });
+    const std::pair<const char*, int> steps[] = {
+        {"windowMode swapFullscreen", 1}, {"windowMode swapFullscreen", 1},
+        {"windowMode swapFullscreen", 0}, {"blur; focus", 1},
+        {"windowMode minimized", 0},      {"windowMode swapMinimized", 1},
+    };
+    for (const auto& [command, changes] : steps) {
+        neighbours.overbrightChanges = changes;
+        restarts = 0;
+        Cbuf_AddText(command);
+        Cbuf_Run();
+        EXPECT_EQ(restarts, changes) << command;
+        EXPECT_EQ(neighbours.overbrightChanges, 0) << command;
+    }
+}
+
 TEST(WindowModes, ClosingQuitsWhateverTheKeyReleasesAdd)
 {
     startPlatform();

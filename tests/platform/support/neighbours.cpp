@@ -99,7 +99,10 @@ bool R_BuildColorMappings()
     for (int entry = 0; entry < 256; ++entry)
         table[entry] = static_cast<uint8_t>(std::min(2 * entry, 255));
     GLimp_ApplyGammaRamp(table, table, table);
-    return false;
+    if (neighbours.overbrightChanges == 0)
+        return false;
+    --neighbours.overbrightChanges;
+    return true;
 }
 
 void Key_ReleaseAll()

@@ -19,6 +19,8 @@ struct neighbours_t {
     std::function<void()> onKeysReleased;
 
     int keyReleases, soundShutdowns, stateCacheClears;
+    // How many more times the colour mappings say that what the renderer has lit needs a new start to fit the display.
+    int overbrightChanges;
     std::function<void(const char*)> onPrint;
 };
 
