@@ -7,6 +7,8 @@
 #include "tests/support/scripted/speaker.h"
 #include "tools/video/roq_writer.h"
 
+#include <random>
+
 namespace {
 
 struct picture_t {
@@ -24,7 +26,7 @@ picture_t lastPicture;
 struct Cinematic : clientTest_t {
     void SetUp() override
     {
-        start("", packWriter_t().add("video/three.roq", threeFrames().bytes));
+        start("", films());
         handlesAtStart = FS_OpenHandleCount();
         rendererApi.Draw_StretchRaw = [](int x, int y, int w, int h, int columns, int rows, const uint8_t* pixels, int,
                                          bool dirty) {
@@ -37,6 +39,21 @@ struct Cinematic : clientTest_t {
     }
 
     static roqWriter_t threeFrames() { return roqWriter_t().info(32, 16).flatFrame(50).flatFrame(60).flatFrame(70); }
+
+    // The second stops halfway through its deflated data, in the ignored chunk after its first frame: a read there
+    // fails.
+    static packWriter_t films()
+    {
+        std::mt19937 random(1);
+        bytes_t noise(30000);
+        std::ranges::generate(noise, [&] { return static_cast<uint8_t>(random()); });
+        packWriter_t pack;
+        pack.add("video/three.roq", threeFrames().bytes);
+        pack.add("video/damaged.roq", roqWriter_t().info(16, 16).flatFrame(50).chunk(ROQ_IGNORED, 0, noise).bytes);
+        zipSizes_t& sizes = pack.entries.back().central.sizes;
+        pack.entries.back().local.sizes.compressed = sizes.compressed /= 2;
+        return pack;
+    }
 
     int play(const roqWriter_t& video, int flags = 0, const std::string& name = "x.roq")
     {
@@ -130,6 +147,16 @@ TEST_F(Cinematic, DamagedVideosEndAndLeaveNothingOpen)
     EXPECT_EQ(dropText([&] { play(threeFrames()); }), "CIN_HandleForVideo: none free");
     CIN_CloseAll();
     EXPECT_EQ(FS_OpenHandleCount(), handlesAtStart);
+}
+
+TEST_F(Cinematic, AVideoWhoseFileCannotBeReadEndsThere)
+{
+    for (const int flags : {0, int{CIN_HOLD}}) {
+        const int handle = trFMV::play("damaged.roq", 0, 0, 1, 1, flags);
+        EXPECT_EQ(watch(handle, {0, 34, 34, 34}), (seen_t{{1, -1}, {1, 50}, {0, 50}, {0, 50}})) << flags;
+        trFMV::stop(handle);
+        EXPECT_EQ(FS_OpenHandleCount(), handlesAtStart);
+    }
 }
 
 TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)

@@ -240,6 +240,12 @@ static void CIN_ReadChunks(cinHandle_t& video)
     }
 }
 
+// A read that fails gives nothing, as one at the end of the file does.
+static size_t readSome(fsHandle_t file, void* buffer, size_t size)
+{
+    return static_cast<size_t>(std::max(Sys_StreamFread(buffer, 1, static_cast<int>(size), file), 0));
+}
+
 // ffmpeg puts each frame's sound behind the frame, where the sound would reach the mixer later than the mixer
 // paints it. So the chunks after the frame on show are read ahead until the sound leads the clock: the sound is heard
 // at once, and the rest waits here in its turn.
@@ -251,11 +257,10 @@ static void readAheadForSound(cinHandle_t& video, int32_t now)
     while (!shared.aheadEnds && soundLead() < SOUND_LEAD_MSEC &&
            sizeof shared.ahead - shared.aheadSize >= LARGEST_CHUNK) {
         roqChunkHeader_t header;
-        const auto headerBytes = static_cast<size_t>(Sys_StreamFread(&header, 1, sizeof header, video.file));
+        const size_t headerBytes = readSome(video.file, &header, sizeof header);
         const bool headerWhole = headerBytes == sizeof header && !isDamaged(header);
         const auto size = static_cast<size_t>(headerWhole ? payloadSizeOf(header) : 0);
-        const auto payloadBytes =
-            static_cast<size_t>(Sys_StreamFread(shared.payload, 1, static_cast<int>(size), video.file));
+        const size_t payloadBytes = readSome(video.file, shared.payload, size);
         shared.aheadEnds = !headerWhole || payloadBytes < size;
 
         if (!shared.aheadEnds && (header.type == ROQ_MONO || header.type == ROQ_STEREO)) {
