@@ -239,14 +239,15 @@ struct viewing_t {
 
 } // namespace
 
-// The client runs 60 frames a second for four seconds. The device moves in steps of 512 frames, as SDL's does.
-static viewing_t watchFilm(clientRig_t& client, const char* command)
+// The client runs 60 frames a second, for four seconds unless told otherwise. The device moves in steps of 512 frames,
+// as SDL's does.
+static viewing_t watchFilm(clientRig_t& client, const char* command, int frames = 240)
 {
     S_HaltAllSounds();
     client.run(command);
     viewing_t seen;
     const int64_t played = speaker.framesPlayed;
-    for (int frame = 1; frame <= 240; frame++) {
+    for (int frame = 1; frame <= frames; frame++) {
         const int msec = frame * 1000 / 60;
         client.frames(1, msec - (frame - 1) * 1000 / 60);
         if (cls.state == CONN_CINEMATIC && (seen.pictures.empty() || seen.pictures.back().first != lastPicture.green()))
@@ -294,6 +295,36 @@ TEST_F(Cinematic, EachPictureComesWithItsOwnSoundAndAllTheSoundIsHeard)
             EXPECT_NEAR(msec, viewing_t::heardAt(first), 33) << name << ", picture " << luma - 16;
         }
     }
+}
+
+// Each time round the sound is heard whole, and each picture comes with its own sound as the first time.
+TEST_F(Cinematic, ALoopingFilmKeepsItsPicturesWithTheirSound)
+{
+    const film_t film(FFMPEG);
+    engine.putFile("video/film.roq", film.video.bytes);
+    const viewing_t seen = watchFilm(*client, "cinematic film.roq 2", 60 * 12);
+
+    std::vector<size_t> passes;
+    const auto length = std::ssize(film.sound);
+    for (auto at = seen.heard.begin(); seen.heard.end() - at >= length; at += length) {
+        at = std::find_if(at, seen.heard.end(), [](int16_t value) { return value != 0; });
+        if (seen.heard.end() - at < length)
+            break;
+        EXPECT_EQ(std::vector(at, at + length), film.sound) << "pass " << passes.size();
+        passes.push_back(static_cast<size_t>(at - seen.heard.begin()));
+    }
+    ASSERT_GE(passes.size(), 5u);
+
+    size_t pass = 0;
+    for (size_t picture = 1; picture < seen.pictures.size(); picture++) {
+        const auto [luma, msec] = seen.pictures[picture];
+        pass += luma == film.lumas.front();
+        if (pass == passes.size())
+            break;
+        const size_t first = passes[pass] + static_cast<size_t>((luma - 16) * film_t::PICTURE_FRAMES);
+        EXPECT_NEAR(msec, viewing_t::heardAt(first), 33) << "pass " << pass << ", picture " << luma - 16;
+    }
+    EXPECT_EQ(pass, passes.size());
 }
 
 // Picture k is decoded in the first frame whose clock has passed k + 1 thirtieths of a second, and drawn in the next;

@@ -107,6 +107,7 @@ static void beginPass(cinHandle_t& video, ownedHandle_t file, cinStatus_t status
     video.startTime = video.lastTime = videoClock();
     video.frameCounter = -1;
     video.soundFrames = 0;
+    video.soundReadAhead = false;
     video.endTime.reset();
     shared.owner = &video;
     shared.decoder.width = shared.decoder.height = 0;
@@ -167,8 +168,10 @@ static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSp
     if (video.flags & CIN_SILENT)
         return;
     // The mixer's clock has stood still while the file was opened.
-    if (header.type == ROQ_STEREO && video.frameCounter == -1) {
+    const bool leadsTheVideo = header.type == ROQ_STEREO && video.frameCounter == -1;
+    if (leadsTheVideo)
         S_RunFrame();
+    if (std::exchange(video.soundStartsAfresh, false) || leadsTheVideo) {
         S_RestartRawSamples();
         video.soundPutBack = S_RawSamplesPutBackMsec();
     }
@@ -193,12 +196,15 @@ static bool takeChunk(cinHandle_t& video, const roqChunkHeader_t& header, byteSp
     }
 }
 
-// A video without a frame has nothing to hold or repeat. One that ends stays on its last frame while its sound plays.
+// A video without a frame has nothing to hold or repeat. One that ends stays on its last frame while its sound plays,
+// and so does one that repeats when its sound has come after its pictures: its next pass then starts its sound where
+// the next mix paints, as the first pass did. Going on behind the silence that the mixer has reached meanwhile would
+// hold the next pass's clock back by more than its own sound is late, a little more at each repeat.
 static void reachEndOfFile(cinHandle_t& video)
 {
     if (video.frameInThisPass && (video.flags & CIN_HOLD))
         video.status = CIN_IDLE;
-    else if (video.frameInThisPass && (video.flags & CIN_LOOP))
+    else if (video.frameInThisPass && (video.flags & CIN_LOOP) && !video.soundReadAhead)
         CIN_Restart(video);
     else if (video.soundFrames)
         video.endTime = Math_WrapAdd(videoClock(), SOUND_WAIT_FACTOR * S_RawSamplesLeftMsec());
@@ -265,6 +271,7 @@ static void readAheadForSound(cinHandle_t& video, int32_t now)
 
         if (!shared.aheadEnds && (header.type == ROQ_MONO || header.type == ROQ_STEREO)) {
             takeAudio(video, header, {shared.payload, size});
+            video.soundReadAhead = true;
             header = {.type = ROQ_IGNORED, .argument = header.argument}; // still counted in a packet
             putAhead(&header, sizeof header);
         } else {
@@ -303,7 +310,9 @@ void CIN_CatchUp(cinHandle_t& video, int leastFrames)
     if (playing() && video.frameCounter >= 0 && !(video.flags & CIN_SILENT))
         readAheadForSound(video, now);
 
-    if (video.endTime && (S_RawSamplesLeftMsec() == 0 || Math_WrapSub(now, *video.endTime) >= 0))
+    if (video.endTime && (S_RawSamplesLeftMsec() == 0 || Math_WrapSub(now, *video.endTime) >= 0)) {
         video.status = CIN_ENDED;
+        video.soundStartsAfresh = video.flags & CIN_LOOP;
+    }
     video.lastTime = now;
 }

@@ -25,6 +25,8 @@ struct cinHandle_t {
     bool frameInThisPass;
 
     int64_t soundFrames;            // queued in this pass, at the file's rate
+    bool soundReadAhead;            // in this pass, since it came no sooner than the pictures
+    bool soundStartsAfresh;         // where the next mix paints, as the first time, once the last pass's has played
     int32_t soundPutBack;           // in milliseconds, as the clock last followed it
     std::optional<int32_t> endTime; // once the file is used up, the latest end while its sound plays
 
