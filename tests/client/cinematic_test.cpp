@@ -193,14 +193,16 @@ enum filmLayout_t {
     FFMPEG,        // after the first picture the sound of eight, then each picture's own behind it
     FFMPEG_PADDED, // the same with 260 KB of ignored chunks before the first sound: more than the player reads ahead
     SOUND_LEADS,   // the sound of twelve pictures before the video information, then each picture's own before it
+    FFMPEG_LATE,   // as ffmpeg writes a video whose sound starts a second after its pictures: from the 31st on
+    FFMPEG_LATE_LARGE, // the same with 20 KB of ignored chunks behind each picture, as large pictures take
 };
 
-// 60 grey pictures, each a shade lighter than the last, with 735 frames of sound each, whose values climb by 1 from a
-// level of each chunk's own.
+// 60 grey pictures, each a shade lighter than the last, with 735 frames of sound each from the first that has sound,
+// whose values climb by 1 from a level of each chunk's own.
 struct film_t {
     static constexpr int PICTURE_FRAMES = 735;
 
-    explicit film_t(filmLayout_t layout)
+    explicit film_t(filmLayout_t layout) : firstHeard(layout == FFMPEG_LATE || layout == FFMPEG_LATE_LARGE ? 30 : 0)
     {
         int chunks = 0;
         const auto addSound = [&](int pictures) {
@@ -218,11 +220,14 @@ struct film_t {
             video.flatFrame(static_cast<uint8_t>(lumas.back()));
             for (int pad = 0; picture == 0 && layout == FFMPEG_PADDED && pad < 4; pad++)
                 video.chunk(ROQ_IGNORED, 0, bytes_t(65000));
-            if (leads || picture == 0 || picture >= 8)
-                addSound(leads || picture >= 8 ? 1 : 8);
+            if (layout == FFMPEG_LATE_LARGE)
+                video.chunk(ROQ_IGNORED, 0, bytes_t(20000));
+            if (leads || picture == firstHeard || picture >= firstHeard + 8)
+                addSound(leads || picture >= firstHeard + 8 ? 1 : 8);
         }
     }
 
+    int firstHeard; // the first picture with sound
     roqWriter_t video;
     std::vector<int16_t> sound;
     std::vector<int> lumas;
@@ -235,6 +240,16 @@ struct viewing_t {
     std::vector<int16_t> heard;
 
     static double heardAt(size_t frame) { return static_cast<double>(frame) * 1000 / 22050; }
+
+    // Where the clock puts a picture after the first: it is decoded in the first frame whose clock has passed its
+    // number + 1 thirtieths of a second, and drawn in the next.
+    static int drawnAt(int picture)
+    {
+        int frame = 1;
+        while (frame * 1000 / 60 * 30 / 1000 < picture + 1)
+            frame++;
+        return (frame + 1) * 1000 / 60;
+    }
 };
 
 } // namespace
@@ -270,6 +285,8 @@ TEST_F(Cinematic, EachPictureComesWithItsOwnSoundAndAllTheSoundIsHeard)
         {FFMPEG, "cinematic film.roq 1"},      // the last picture stays
         {FFMPEG_PADDED, "cinematic film.roq"}, // the pictures wait for the sound
         {SOUND_LEADS, "cinematic film.roq"},
+        {FFMPEG_LATE, "cinematic film.roq"},
+        {FFMPEG_LATE_LARGE, "cinematic film.roq"},
     };
     for (const auto& [layout, command] : cases) {
         const std::string name = command + std::string(" of layout ") + std::to_string(layout);
@@ -288,10 +305,16 @@ TEST_F(Cinematic, EachPictureComesWithItsOwnSoundAndAllTheSoundIsHeard)
         EXPECT_EQ(std::vector(start, start + std::ssize(film.sound)), film.sound) << name;
         EXPECT_THAT(std::vector(start + std::ssize(film.sound), seen.heard.end()), testing::Each(0)) << name;
 
-        // The first picture is there at once, before the mixer can play anything.
+        // The first picture is there at once, before the mixer can play anything. Those without sound keep to the
+        // clock.
         for (size_t picture = 1; picture < seen.pictures.size(); picture++) {
             const auto [luma, msec] = seen.pictures[picture];
-            const auto first = static_cast<size_t>(start - seen.heard.begin() + (luma - 16) * film_t::PICTURE_FRAMES);
+            const int heard = luma - 16 - film.firstHeard;
+            if (heard < 0) {
+                EXPECT_EQ(msec, viewing_t::drawnAt(luma - 16)) << name << ", picture " << luma - 16;
+                continue;
+            }
+            const auto first = static_cast<size_t>(start - seen.heard.begin() + heard * film_t::PICTURE_FRAMES);
             EXPECT_NEAR(msec, viewing_t::heardAt(first), 33) << name << ", picture " << luma - 16;
         }
     }
@@ -300,36 +323,42 @@ TEST_F(Cinematic, EachPictureComesWithItsOwnSoundAndAllTheSoundIsHeard)
 // Each time round the sound is heard whole, and each picture comes with its own sound as the first time.
 TEST_F(Cinematic, ALoopingFilmKeepsItsPicturesWithTheirSound)
 {
-    const film_t film(FFMPEG);
-    engine.putFile("video/film.roq", film.video.bytes);
-    const viewing_t seen = watchFilm(*client, "cinematic film.roq 2", 60 * 12);
+    for (const filmLayout_t layout : {FFMPEG, FFMPEG_LATE}) {
+        const film_t film(layout);
+        engine.putFile("video/film.roq", film.video.bytes);
+        const viewing_t seen = watchFilm(*client, "cinematic film.roq 2", 60 * 12);
 
-    std::vector<size_t> passes;
-    const auto length = std::ssize(film.sound);
-    for (auto at = seen.heard.begin(); seen.heard.end() - at >= length; at += length) {
-        at = std::find_if(at, seen.heard.end(), [](int16_t value) { return value != 0; });
-        if (seen.heard.end() - at < length)
-            break;
-        EXPECT_EQ(std::vector(at, at + length), film.sound) << "pass " << passes.size();
-        passes.push_back(static_cast<size_t>(at - seen.heard.begin()));
-    }
-    ASSERT_GE(passes.size(), 5u);
+        std::vector<size_t> passes;
+        const auto length = std::ssize(film.sound);
+        for (auto at = seen.heard.begin(); seen.heard.end() - at >= length; at += length) {
+            at = std::find_if(at, seen.heard.end(), [](int16_t value) { return value != 0; });
+            if (seen.heard.end() - at < length)
+                break;
+            EXPECT_EQ(std::vector(at, at + length), film.sound) << layout << ", pass " << passes.size();
+            passes.push_back(static_cast<size_t>(at - seen.heard.begin()));
+        }
+        ASSERT_GE(passes.size(), 5u) << layout;
 
-    size_t pass = 0;
-    for (size_t picture = 1; picture < seen.pictures.size(); picture++) {
-        const auto [luma, msec] = seen.pictures[picture];
-        pass += luma == film.lumas.front();
-        if (pass == passes.size())
-            break;
-        const size_t first = passes[pass] + static_cast<size_t>((luma - 16) * film_t::PICTURE_FRAMES);
-        EXPECT_NEAR(msec, viewing_t::heardAt(first), 33) << "pass " << pass << ", picture " << luma - 16;
+        size_t pass = 0;
+        for (size_t picture = 1; picture < seen.pictures.size(); picture++) {
+            const auto [luma, msec] = seen.pictures[picture];
+            pass += luma == film.lumas.front();
+            const int heard = luma - 16 - film.firstHeard;
+            if (pass == passes.size())
+                break;
+            if (heard < 0)
+                continue;
+            const size_t first = passes[pass] + static_cast<size_t>(heard * film_t::PICTURE_FRAMES);
+            EXPECT_NEAR(msec, viewing_t::heardAt(first), 33)
+                << layout << ", pass " << pass << ", picture " << luma - 16;
+        }
+        EXPECT_EQ(pass, passes.size()) << layout;
+        tap({KEY_SPACE});
     }
-    EXPECT_EQ(pass, passes.size());
 }
 
-// Picture k is decoded in the first frame whose clock has passed k + 1 thirtieths of a second, and drawn in the next;
-// the first picture in the command's own frame. The mixer first paints the sound once the device has made its first
-// step of 512 frames, from 1102 frames (s_mixPreStep) after it.
+// The first picture is drawn in the command's own frame. The mixer first paints the sound once the device has made its
+// first step of 512 frames, from 1102 frames (s_mixPreStep) after it.
 TEST_F(Cinematic, AFilmWhoseSoundLeadsPlaysAsItsClockSays)
 {
     const film_t film(SOUND_LEADS);
@@ -337,10 +366,8 @@ TEST_F(Cinematic, AFilmWhoseSoundLeadsPlaysAsItsClockSays)
     const viewing_t seen = watchFilm(*client, "cinematic film.roq 1");
 
     std::vector<std::pair<int, int>> pictures = {{16, 16}};
-    for (int frame = 1, picture = 1; picture < 60; frame++) {
-        if (frame * 1000 / 60 * 30 / 1000 >= picture + 1)
-            pictures.emplace_back(16 + picture++, (frame + 1) * 1000 / 60);
-    }
+    for (int picture = 1; picture < 60; picture++)
+        pictures.emplace_back(16 + picture, viewing_t::drawnAt(picture));
     EXPECT_EQ(seen.pictures, pictures);
 
     std::vector<int16_t> heard(512 + 1102);

@@ -15,6 +15,9 @@ constexpr int32_t MAX_TEXTURE_GAP_MSEC = 100;
 constexpr int32_t SOUND_LEAD_MSEC = 200;
 constexpr size_t LARGEST_CHUNK = sizeof(roqChunkHeader_t) + ROQ_MAX_PAYLOAD;
 
+// Frames of silence that go before a chunk of sound at most: twice its lead, well within the mixer's raw ring.
+constexpr int64_t MAX_FILL = 2 * SOUND_LEAD_MSEC * ROQ_SAMPLE_RATE / 1000;
+
 // A video that ends waits for its sound to play, but no longer than this many times what was left of it: the device
 // may lag the clock a little, and music may keep the raw samples from running out.
 constexpr int32_t SOUND_WAIT_FACTOR = 2;
@@ -30,6 +33,7 @@ static struct {
     // short or damaged, and then nothing is read past it.
     uint8_t ahead[4 * LARGEST_CHUNK];
     size_t aheadFirst, aheadSize;
+    int aheadFrames; // among them, which come before any frame that is read from the file
     bool aheadEnds;
 } shared;
 
@@ -67,6 +71,7 @@ static size_t takeAhead(void* bytes, size_t size)
 static void forgetAhead()
 {
     shared.aheadFirst = shared.aheadSize = 0;
+    shared.aheadFrames = 0;
     shared.aheadEnds = false;
 }
 
@@ -163,7 +168,34 @@ static bool takeFrame(cinHandle_t& video, uint16_t argument, byteSpan_t payload)
     return true;
 }
 
-static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
+static void queueSound(std::span<const roqSamplePair_t> pairs)
+{
+    S_RawSamples({reinterpret_cast<const uint8_t*>(pairs.data()), pairs.size_bytes()}, ROQ_SAMPLE_RATE, sizeof(int16_t),
+                 2, 1);
+}
+
+// A chunk of sound has its place no sooner than the frame before it in the file, and a video may have no sound up to
+// there. Silence fills the time between: what the mixer has gone on to by itself first, which is then no lateness of
+// the sound that the frames would wait for, and the rest here. The rest is short, since the sound is read ahead of its
+// place by no more than its lead.
+static void fillUpTo(cinHandle_t& video, int64_t place)
+{
+    const int64_t missing = place - video.soundFrames;
+    if (missing <= 0)
+        return;
+    const int32_t putBack = S_RawSamplesPutBackMsec();
+    queueSound({});
+    const int32_t mixersMsec = S_RawSamplesPutBackMsec() - putBack;
+    video.soundPutBack += static_cast<int32_t>(std::min<int64_t>(mixersMsec, missing * 1000 / ROQ_SAMPLE_RATE));
+
+    const int64_t rest = missing - int64_t{mixersMsec} * ROQ_SAMPLE_RATE / 1000;
+    const auto silence = std::span(shared.samples).first(static_cast<size_t>(std::clamp<int64_t>(rest, 0, MAX_FILL)));
+    std::ranges::fill(silence, roqSamplePair_t{});
+    queueSound(silence);
+    video.soundFrames = place;
+}
+
+static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload, int framesBefore)
 {
     if (video.flags & CIN_SILENT)
         return;
@@ -171,13 +203,17 @@ static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSp
     const bool leadsTheVideo = header.type == ROQ_STEREO && video.frameCounter == -1;
     if (leadsTheVideo)
         S_RunFrame();
-    if (std::exchange(video.soundStartsAfresh, false) || leadsTheVideo) {
+    const bool afresh = std::exchange(video.soundStartsAfresh, false);
+    if (afresh || leadsTheVideo) {
         S_RestartRawSamples();
         video.soundPutBack = S_RawSamplesPutBackMsec();
     }
+    // Where the clock stands, for a pass whose sound starts later than its first frame.
+    if (afresh)
+        video.soundFrames = int64_t{std::max(Math_WrapSub(videoClock(), video.startTime), 0)} * ROQ_SAMPLE_RATE / 1000;
+    fillUpTo(video, int64_t{std::max(framesBefore - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE);
     const auto pairs = RoQ_DecodeAudio(header, payload, shared.samples);
-    S_RawSamples({reinterpret_cast<const uint8_t*>(pairs.data()), pairs.size_bytes()}, ROQ_SAMPLE_RATE, sizeof(int16_t),
-                 2, 1);
+    queueSound(pairs);
     video.soundFrames += std::ssize(pairs);
 }
 
@@ -188,7 +224,7 @@ static bool takeChunk(cinHandle_t& video, const roqChunkHeader_t& header, byteSp
     case ROQ_CODEBOOK: return RoQ_ReadCodebook(shared.decoder, header.argument, payload);
     case ROQ_FRAME: return takeFrame(video, header.argument, payload);
     case ROQ_MONO:
-    case ROQ_STEREO: takeAudio(video, header, payload); return true;
+    case ROQ_STEREO: takeAudio(video, header, payload, video.frameCounter); return true;
     case ROQ_IGNORED:
     case ROQ_CONTAINER:
     case ROQ_PACKET: return true;
@@ -241,6 +277,8 @@ static void CIN_ReadChunks(cinHandle_t& video)
             return reachEndOfFile(video);
         if (!takeChunk(video, header, {shared.payload, static_cast<size_t>(size)}))
             video.status = CIN_ENDED;
+        if (header.type == ROQ_FRAME && shared.aheadFrames)
+            shared.aheadFrames--;
         if (header.type == ROQ_PACKET)
             following = header.argument;
     }
@@ -254,13 +292,16 @@ static size_t readSome(fsHandle_t file, void* buffer, size_t size)
 
 // ffmpeg puts each frame's sound behind the frame, where the sound would reach the mixer later than the mixer
 // paints it. So the chunks after the frame on show are read ahead until the sound leads the clock: the sound is heard
-// at once, and the rest waits here in its turn.
+// at once, and the rest waits here in its turn. The frames read ahead go no further than that lead either, so that
+// sound behind frames that have none is not heard before its place.
 static void readAheadForSound(cinHandle_t& video, int32_t now)
 {
-    const auto soundLead = [&] {
-        return video.soundFrames * 1000 / ROQ_SAMPLE_RATE - Math_WrapSub(now, video.startTime);
+    const int64_t elapsed = Math_WrapSub(now, video.startTime);
+    const auto soundLead = [&] { return video.soundFrames * 1000 / ROQ_SAMPLE_RATE - elapsed; };
+    const auto placeLead = [&] {
+        return int64_t{video.frameCounter + shared.aheadFrames - 1} * 1000 / ROQ_FRAME_RATE - elapsed;
     };
-    while (!shared.aheadEnds && soundLead() < SOUND_LEAD_MSEC &&
+    while (!shared.aheadEnds && soundLead() < SOUND_LEAD_MSEC && placeLead() < SOUND_LEAD_MSEC &&
            sizeof shared.ahead - shared.aheadSize >= LARGEST_CHUNK) {
         roqChunkHeader_t header;
         const size_t headerBytes = readSome(video.file, &header, sizeof header);
@@ -270,13 +311,14 @@ static void readAheadForSound(cinHandle_t& video, int32_t now)
         shared.aheadEnds = !headerWhole || payloadBytes < size;
 
         if (!shared.aheadEnds && (header.type == ROQ_MONO || header.type == ROQ_STEREO)) {
-            takeAudio(video, header, {shared.payload, size});
+            takeAudio(video, header, {shared.payload, size}, video.frameCounter + shared.aheadFrames);
             video.soundReadAhead = true;
             header = {.type = ROQ_IGNORED, .argument = header.argument}; // still counted in a packet
             putAhead(&header, sizeof header);
         } else {
             putAhead(&header, headerBytes);
             putAhead(shared.payload, payloadBytes);
+            shared.aheadFrames += !shared.aheadEnds && header.type == ROQ_FRAME;
         }
     }
 }
