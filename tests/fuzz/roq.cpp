@@ -1,9 +1,11 @@
-// The input is a video, played for a while under flags that its length chooses.
+// The input is a video, played for a while under flags that its length chooses, with the sound system running.
 #include "client/cinematic/cinematic.h"
 #include "client/cvars.h"
 #include "client/state.h"
 #include "filesystem/filesystem.h"
+#include "sound/sound.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/support/scripted/speaker.h"
 #include "tools/video/roq_writer.h"
 
 // Touches both ends of the picture, for the sanitizer.
@@ -16,6 +18,8 @@ static std::vector<bytes_t> setUp(testEngine_t& engine)
 {
     engine.boot();
     CL_RegisterCvars();
+    S_InitSoundSystem();
+    S_OpenRegistration();
     rendererApi.RE_UploadCinematicFrame = upload;
 
     const bytes_t sound = {1, 2, 0x83, 0xFF};
@@ -28,12 +32,15 @@ static void run(testEngine_t& engine, std::span<const uint8_t> input)
 {
     engine.putFile("video/x.roq", input);
     const int handles = FS_OpenHandleCount();
+    S_HaltAllSounds();
     cls.glInfo.textureSizeLimit = input.size() % 5 == 0 ? 256 : 2048;
 
     const int flags = static_cast<int>(input.size()) & (CIN_LOOP | CIN_HOLD | CIN_SILENT | CIN_SHADER);
     const int handle = trFMV::play("x.roq", 0, 0, 640, 480, flags);
     for (const int msec : {0, 40, 90, 5000, 40}) {
         scripted.now += msec;
+        speaker.framesPlayed += msec * 22050 / 1000;
+        S_RunFrame();
         CIN_Advance(handle);
         CIN_UploadFrame(handle);
     }
