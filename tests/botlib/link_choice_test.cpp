@@ -217,7 +217,7 @@ TEST_F(LinkChoice, ReportsWhatItCannotDo)
     EXPECT_EQ(bot.stepToward(goalIn(4)).traveltype, FOREIGN_TYPE);
     const std::string printed = botHost.takePrints();
     for (const char* opening : {"Error: ", "Fatal: ", "Fatal: (last) "})
-        EXPECT_THAT(printed, testing::HasSubstr(opening + std::string("travel type 16 not implemented yet\n")));
+        EXPECT_THAT(printed, testing::HasSubstr(opening + std::string("travel type 16 is unknown\n")));
 
     stepFrom(9, 4);
     EXPECT_TRUE(outcome.failure && outcome.blocked && outcome.type == MRTYPE_NOAREA);

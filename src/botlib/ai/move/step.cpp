@@ -51,7 +51,7 @@ static const travelKind_t* travelKindOf(const aas_reachlink_t& link, botPrintLev
     const travelKind_t* kind = std::ranges::find(TRAVEL_KINDS, link.type(), &travelKind_t::type);
     if (kind != std::end(TRAVEL_KINDS))
         return kind;
-    BotLibPrint(level, "%stravel type %d not implemented yet\n", prefix, link.type());
+    BotLibPrint(level, "%stravel type %d is unknown\n", prefix, link.type());
     return nullptr;
 }
 
