@@ -195,10 +195,10 @@ static void fillUpTo(cinHandle_t& video, int64_t place)
     video.soundFrames = place;
 }
 
-static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload, int framesBefore)
+// Stereo sound before the video information, and the first sound of a pass that follows one whose sound was played
+// out, start where the next mix paints.
+static void restartSoundIfDue(cinHandle_t& video, const roqChunkHeader_t& header)
 {
-    if (video.flags & CIN_SILENT)
-        return;
     // The mixer's clock has stood still while the file was opened.
     const bool leadsTheVideo = header.type == ROQ_STEREO && video.frameCounter == -1;
     if (leadsTheVideo)
@@ -211,6 +211,13 @@ static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSp
     // Where the clock stands, for a pass whose sound starts later than its first frame.
     if (afresh)
         video.soundFrames = int64_t{std::max(Math_WrapSub(videoClock(), video.startTime), 0)} * ROQ_SAMPLE_RATE / 1000;
+}
+
+static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload, int framesBefore)
+{
+    if (video.flags & CIN_SILENT)
+        return;
+    restartSoundIfDue(video, header);
     fillUpTo(video, int64_t{std::max(framesBefore - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE);
     const auto pairs = RoQ_DecodeAudio(header, payload, shared.samples);
     queueSound(pairs);
@@ -335,6 +342,15 @@ static void followSound(cinHandle_t& video)
     video.soundPutBack = putBack; // less once the raw samples have been restarted
 }
 
+// A video whose file is used up ends once its sound has played, or at the latest end.
+static void endOnceSoundHasPlayed(cinHandle_t& video, int32_t now)
+{
+    if (!video.endTime || (S_RawSamplesLeftMsec() != 0 && Math_WrapSub(now, *video.endTime) < 0))
+        return;
+    video.status = CIN_ENDED;
+    video.soundStartsAfresh = video.flags & CIN_LOOP;
+}
+
 void CIN_CatchUp(cinHandle_t& video, int leastFrames)
 {
     const int32_t now = videoClock();
@@ -352,9 +368,6 @@ void CIN_CatchUp(cinHandle_t& video, int leastFrames)
     if (playing() && video.frameCounter >= 0 && !(video.flags & CIN_SILENT))
         readAheadForSound(video, now);
 
-    if (video.endTime && (S_RawSamplesLeftMsec() == 0 || Math_WrapSub(now, *video.endTime) >= 0)) {
-        video.status = CIN_ENDED;
-        video.soundStartsAfresh = video.flags & CIN_LOOP;
-    }
+    endOnceSoundHasPlayed(video, now);
     video.lastTime = now;
 }
