@@ -165,18 +165,20 @@ static void S_PaintAhead(int32_t endTime)
     }
 }
 
-void S_MixAhead()
+void S_MixAhead(bool evenIfStill)
 {
     const int32_t now = Com_TimeMsec();
+    const int32_t reached = snd.paintedTime;
     S_UpdateSoundTime();
     // Restarting the timeline locks the device, which may then fail for good.
-    if (!snd.started || timeline.lastMixedSoundTime == snd.soundTime)
+    if (!snd.started || (timeline.lastMixedSoundTime == snd.soundTime && !evenIfStill))
         return;
     timeline.lastMixedSoundTime = snd.soundTime;
 
     S_ScanChannels();
     S_MoveUnpaintedRawSamplesTo(snd.paintedTime);
-    const int32_t endTime = endOfMix(now);
+    // One that comes soon after the last reaches as far as it did, since the next comes no sooner for it.
+    const int32_t endTime = evenIfStill ? std::max(endOfMix(now), reached) : endOfMix(now);
     SNDDMA_BeginPainting();
     if (soundDma.buffer)
         S_PaintAhead(endTime);

@@ -5,5 +5,6 @@
 #include <cstdint>
 
 void S_RestartTimeline();
-void S_MixAhead();
+// A mix that finds the device where the last one left it does nothing, unless it is asked to paint again.
+void S_MixAhead(bool evenIfStill = false);
 void S_SilenceDevice();

@@ -121,9 +121,7 @@ const char* S_MusicLoopName()
 // As many of the file's frames as fill the room in the ring, in one read.
 static int32_t framesToRead()
 {
-    const int64_t fitting = int64_t{S_RawRoom()} * music.format.rate / soundDma.speed;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(fitting, 0, std::min(music.framesLeft, MAX_READ_BYTES / frameBytes())));
+    return std::min({S_RawFramesFitting(music.format.rate), music.framesLeft, MAX_READ_BYTES / frameBytes()});
 }
 
 static void streamFrames(int32_t frames)

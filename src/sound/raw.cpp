@@ -41,13 +41,30 @@ static std::optional<int32_t> catchUp()
     return paintStart;
 }
 
+static int32_t room()
+{
+    return std::clamp(RAW_RING_FRAMES - (raw.rawSampleEnd - snd.soundTime), 0, RAW_RING_FRAMES);
+}
+
+static float stepAt(int rate)
+{
+    return static_cast<float>(rate) / static_cast<float>(soundDma.speed);
+}
+
+// Frame k of the ring's room takes the source's frame k times the step, so a source fills the room with as many frames
+// as the room times the step.
+static int32_t fittingAt(int rate)
+{
+    return S_TruncateInto(static_cast<float>(room()) * stepAt(rate), 0, INT32_MAX);
+}
+
 // A source that asks for room fills it at once, and so stays far ahead of the mixer: one that has fallen behind starts
 // again where the next mix paints, without a silence.
-int32_t S_RawRoom()
+int32_t S_RawFramesFitting(int rate)
 {
     if (const int32_t paintStart = S_MixWindowNow().paintStart; hasFallenBehind(paintStart))
         raw.unpaintedFrom = raw.rawSampleEnd = paintStart;
-    return RAW_RING_FRAMES - (raw.rawSampleEnd - snd.soundTime);
+    return fittingAt(rate);
 }
 
 void S_DropRawSamples()
@@ -108,7 +125,8 @@ void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer)
     }
 }
 
-static void queueFrames(byteSpan_t frames, int rate, int width, int channels, float volume)
+// Answers how many of them it took: as many as the room takes whole.
+static size_t queueFrames(byteSpan_t frames, int rate, int width, int channels, float volume)
 {
     const double gain = S_TruncateInto(volume * (1 << PAINT_SHIFT), 0, INT32_MAX);
     const auto valueAt = [&](size_t index) {
@@ -117,23 +135,26 @@ static void queueFrames(byteSpan_t frames, int rate, int width, int channels, fl
 
     const auto perFrame = static_cast<size_t>(channels);
     const size_t count = frames.size() / static_cast<size_t>(width * channels);
-    const float step = static_cast<float>(rate) / static_cast<float>(soundDma.speed);
+    const size_t taken = std::min(count, static_cast<size_t>(fittingAt(rate)));
+    const float step = stepAt(rate);
     for (int32_t k = 0; raw.rawSampleEnd < INT32_MAX; k++) {
         const auto frame = static_cast<size_t>(S_TruncateInto(static_cast<float>(k) * step, 0, INT32_MAX));
-        if (frame >= count)
+        if (frame >= taken)
             break;
         ringAt(raw.rawSampleEnd++) = {valueAt(frame * perFrame), valueAt(frame * perFrame + perFrame - 1)};
     }
+    return taken;
 }
 
-void S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float volume)
+size_t S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float volume)
 {
-    if (!snd.audible())
-        return;
+    const bool playable = rate > 0 && (width == 1 || width == 2) && (channels == 1 || channels == 2);
+    if (!snd.audible() || !playable)
+        return playable ? frames.size() / static_cast<size_t>(width * channels) : 0;
     if (const int32_t end = raw.rawSampleEnd; const auto paintStart = catchUp())
         Com_DevPrint("S_RawSamples: resetting minimum: %i < %i\n", end, *paintStart);
-    if (rate > 0 && (width == 1 || width == 2) && (channels == 1 || channels == 2))
-        queueFrames(frames, rate, width, channels, volume);
+    const size_t taken = queueFrames(frames, rate, width, channels, volume);
     if (raw.rawSampleEnd - snd.soundTime > RAW_RING_FRAMES)
         Com_DevPrint("S_RawSamples: overflowed %i > %i\n", raw.rawSampleEnd, snd.soundTime);
+    return taken;
 }

@@ -5,8 +5,8 @@
 
 constexpr int32_t RAW_RING_FRAMES = 16384;
 
-// Frames that can be queued before the ring overwrites some that are still to be played.
-int32_t S_RawRoom();
+// Frames at that rate that can be queued without writing over some that are still to be played.
+int32_t S_RawFramesFitting(int rate);
 
 // Sets the buffer to the raw samples from that time on, and to silence where they end.
 void S_CopyRawSamples(int32_t time, std::span<stereoPair_t> buffer);

@@ -84,6 +84,12 @@ void S_RunFrame()
     S_MixAhead();
 }
 
+void S_PaintRawSamplesNow()
+{
+    if (snd.audible())
+        S_MixAhead(true);
+}
+
 void S_ClearOutputBuffer()
 {
     if (!snd.started)

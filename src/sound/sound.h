@@ -43,10 +43,17 @@ void S_EndBackgroundTrack();
 
 // Queues whole frames of one or two channels, signed 16-bit (width 2) or unsigned 8-bit (width 1), behind those
 // already queued, unless the mixer has gone past them: then after a silence. Volume 1 leaves them as they are.
-void S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float volume);
+// Answers how many of the first frames it took: no more than the ring has room for, so that nothing still to be played
+// is written over, and the caller gives the rest again later. While the sound is off or muted all are taken and
+// dropped; a format that it does not play takes none.
+size_t S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float volume);
 
 // Drops what is queued, so that the next raw samples play from where the next mix starts to paint.
 void S_RestartRawSamples();
+
+// Mixes at once, although the device may not have gone on since the last mix: raw samples queued since then would
+// otherwise start only where the next mix paints, as much later as the device goes on meanwhile.
+void S_PaintRawSamplesNow();
 
 // Since that restart, how much later the raw samples play than they were queued for: each time that the mixer had gone
 // past their end, those that came next went on from its reach, after a silence. 0 once they have been dropped.

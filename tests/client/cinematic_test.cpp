@@ -233,8 +233,8 @@ struct film_t {
     std::vector<int> lumas;
 };
 
-// What a viewer saw and heard, in milliseconds from the command: when each picture was first drawn, and what the
-// device played on the left, one value a frame.
+// What a viewer saw and heard, in milliseconds from the command: when each picture was decoded, which the screen draws
+// in the next frame, and what the device played on the left, one value a frame.
 struct viewing_t {
     std::vector<std::pair<int, int>> pictures;
     std::vector<int16_t> heard;
@@ -242,20 +242,20 @@ struct viewing_t {
     static double heardAt(size_t frame) { return static_cast<double>(frame) * 1000 / 22050; }
 
     // Where the clock puts a picture after the first: it is decoded in the first frame whose clock has passed its
-    // number + 1 thirtieths of a second, and drawn in the next.
-    static int drawnAt(int picture)
+    // number + 1 thirtieths of a second.
+    static int decodedAt(int picture)
     {
         int frame = 1;
         while (frame * 1000 / 60 * 30 / 1000 < picture + 1)
             frame++;
-        return (frame + 1) * 1000 / 60;
+        return frame * 1000 / 60;
     }
 };
 
 } // namespace
 
 // The client runs 60 frames a second, for four seconds unless told otherwise. The device moves in steps of 512 frames,
-// as SDL's does.
+// as SDL's does, and has gone on before each frame runs.
 static viewing_t watchFilm(clientRig_t& client, const char* command, int frames = 240)
 {
     S_HaltAllSounds();
@@ -264,13 +264,13 @@ static viewing_t watchFilm(clientRig_t& client, const char* command, int frames 
     const int64_t played = speaker.framesPlayed;
     for (int frame = 1; frame <= frames; frame++) {
         const int msec = frame * 1000 / 60;
-        client.frames(1, msec - (frame - 1) * 1000 / 60);
-        if (cls.state == CONN_CINEMATIC && (seen.pictures.empty() || seen.pictures.back().first != lastPicture.green()))
-            seen.pictures.emplace_back(lastPicture.green(), msec);
         const std::vector<int16_t> both =
             speaker.play(static_cast<int>(played + msec * 22050 / 1000 / 512 * 512 - speaker.framesPlayed));
         for (size_t i = 0; i < both.size(); i += 2)
             seen.heard.push_back(both[i]);
+        client.frames(1, msec - (frame - 1) * 1000 / 60);
+        if (cls.state == CONN_CINEMATIC && (seen.pictures.empty() || seen.pictures.back().first != lastPicture.green()))
+            seen.pictures.emplace_back(lastPicture.green(), (frame - 1) * 1000 / 60);
     }
     return seen;
 }
@@ -311,7 +311,7 @@ TEST_F(Cinematic, EachPictureComesWithItsOwnSoundAndAllTheSoundIsHeard)
             const auto [luma, msec] = seen.pictures[picture];
             const int heard = luma - 16 - film.firstHeard;
             if (heard < 0) {
-                EXPECT_EQ(msec, viewing_t::drawnAt(luma - 16)) << name << ", picture " << luma - 16;
+                EXPECT_EQ(msec, viewing_t::decodedAt(luma - 16)) << name << ", picture " << luma - 16;
                 continue;
             }
             const auto first = static_cast<size_t>(start - seen.heard.begin() + heard * film_t::PICTURE_FRAMES);
@@ -357,20 +357,20 @@ TEST_F(Cinematic, ALoopingFilmKeepsItsPicturesWithTheirSound)
     }
 }
 
-// The first picture is drawn in the command's own frame. The mixer first paints the sound once the device has made its
-// first step of 512 frames, from 1102 frames (s_mixPreStep) after it.
+// The first picture is decoded in the command's own frame, and so is the sound painted, from 1102 frames (s_mixPreStep)
+// after the device's place.
 TEST_F(Cinematic, AFilmWhoseSoundLeadsPlaysAsItsClockSays)
 {
     const film_t film(SOUND_LEADS);
     engine.putFile("video/film.roq", film.video.bytes);
     const viewing_t seen = watchFilm(*client, "cinematic film.roq 1");
 
-    std::vector<std::pair<int, int>> pictures = {{16, 16}};
+    std::vector<std::pair<int, int>> pictures = {{16, 0}};
     for (int picture = 1; picture < 60; picture++)
-        pictures.emplace_back(16 + picture, viewing_t::drawnAt(picture));
+        pictures.emplace_back(16 + picture, viewing_t::decodedAt(picture));
     EXPECT_EQ(seen.pictures, pictures);
 
-    std::vector<int16_t> heard(512 + 1102);
+    std::vector<int16_t> heard(1102);
     heard.insert(heard.end(), film.sound.begin(), film.sound.end());
     heard.resize(seen.heard.size());
     EXPECT_EQ(seen.heard, heard);

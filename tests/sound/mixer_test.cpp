@@ -241,23 +241,21 @@ TEST_F(Mixer, RawSamplesArePaintedWholeHoweverLateTheyCome)
     }
 }
 
-// A film's sound that leads its pictures by most of the ring, or by all of it, is queued as the film starts, in a frame
-// in which the device has not moved since the last mix. The device then goes on before the next mix, in steps of 512
-// frames. Where that mix paints, the sound is heard from its first frame to its last, once.
+// A film's sound that leads its pictures by most of the ring, or by more, is queued as the film starts, in a frame in
+// which the device has not moved since the last mix. The ring takes as much as it has room for ahead of the play
+// position, which the stream's start lies 1102 frames (s_mixPreStep) beyond, and says so. The device then goes on
+// before the next mix, in steps of 512 frames. Where that mix paints, what was taken is heard from its first frame to
+// its last, once.
 TEST_F(Mixer, ARawStreamThatWaitsForAMixKeepsItsFramesInOrder)
 {
     start();
+    constexpr int ROOM = 16384 - PRE_STEP;
     const struct {
         int lead, step;
         int heardFrom; // after the step
-        int lost;      // the frames that a stream longer than the ring wrote over
-    } cases[] = {{16000, 0, 512 + PRE_STEP, 0},
-                 {16000, 1536, PRE_STEP, 0},
-                 {16000, 4096, PRE_STEP, 0},
-                 {16384, 4096, PRE_STEP, 0},
-                 {17000, 4096, PRE_STEP, 17000 - 16384},
-                 {17000, 0, 512 + PRE_STEP, 17000 - 16384}};
-    for (const auto& [lead, step, heardFrom, lost] : cases) {
+    } cases[] = {{15000, 0, 512 + PRE_STEP}, {16000, 1536, PRE_STEP}, {16000, 4096, PRE_STEP},
+                 {16384, 4096, PRE_STEP},    {17000, 4096, PRE_STEP}, {17000, 0, 512 + PRE_STEP}};
+    for (const auto& [lead, step, heardFrom] : cases) {
         restart();
         mixAndPlay(1024);
         S_RunFrame();
@@ -267,13 +265,15 @@ TEST_F(Mixer, ARawStreamThatWaitsForAMixKeepsItsFramesInOrder)
             handedOver.push_back(static_cast<int16_t>(i % 30000 + 1));
             both.insert(both.end(), 2, handedOver.back());
         }
-        S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1);
+        const int taken = std::min(lead, ROOM);
+        EXPECT_EQ(S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1),
+                  static_cast<size_t>(taken));
         S_RunFrame();
 
         samples_t heard = leftOf(speaker.play(step));
         std::ranges::copy(listenInDeviceSteps(heardFrom + lead + 1000), std::back_inserter(heard));
         samples_t expected(static_cast<size_t>(step + heardFrom));
-        expected.insert(expected.end(), handedOver.begin() + lost, handedOver.end());
+        expected.insert(expected.end(), handedOver.begin(), handedOver.begin() + taken);
         expected.resize(heard.size());
         EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard))
             << "lead " << lead << ", step " << step;
@@ -341,5 +341,79 @@ TEST_F(Mixer, ARestartedRawStreamTellsHowFarItWasPutBackAndHowLongItLasts)
         stop();
         queue(1000);
         EXPECT_EQ(times().first, 0);
+    }
+}
+
+// A source that offers all that it has left at every step, as a film does with a chunk of its sound, is told how much
+// was taken and offers the rest again. The ring never takes more than it has room for ahead of the play position, so
+// every frame is heard once and in order, whatever the steps between mixes, as long as each mix reaches the next one
+// (s_mixahead less s_mixPreStep, 3308 frames). At half the rate each frame is heard twice, at twice the rate every
+// other one. While the sound system is muted, all that is offered is taken and dropped.
+TEST_F(Mixer, ARawSourceThatOffersMoreThanFitsIsHeardInOrder)
+{
+    start();
+    const struct {
+        int rate, deviceStep;
+    } cases[] = {{22050, 512}, {22050, 1536}, {22050, 3300}, {11025, 512}, {11025, 3300}, {44100, 1536}};
+    for (const auto& [rate, deviceStep] : cases) {
+        restart();
+        S_RestartRawSamples();
+        samples_t offered, both;
+        for (int i = 0; i < 60000; i++) {
+            offered.push_back(static_cast<int16_t>(i % 30000 + 1));
+            both.insert(both.end(), 2, offered.back());
+        }
+        size_t given = 0;
+        samples_t heard;
+        for (int step = 0; given < offered.size() && step < 1000; step++) {
+            const size_t taken =
+                S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()) + 4 * given, 4 * (offered.size() - given)},
+                             rate, 2, 2, 1);
+            EXPECT_LE(taken * 22050 / static_cast<size_t>(rate), 16384u) << rate << ", step " << step;
+            given += taken;
+            std::ranges::copy(leftOf(mixAndPlay(deviceStep)), std::back_inserter(heard));
+        }
+        std::ranges::copy(listenInDeviceSteps(20000), std::back_inserter(heard));
+        std::erase(heard, 0);
+        samples_t expected;
+        for (const int16_t value : offered) {
+            if (rate == 44100 && value % 2 == 0)
+                continue;
+            expected.insert(expected.end(), rate == 11025 ? 2 : 1, value);
+        }
+        EXPECT_EQ(heard, expected) << rate << ", step " << deviceStep;
+    }
+
+    S_MuteSound();
+    const samples_t both(2000, 1);
+    EXPECT_EQ(S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1), 1000u);
+}
+
+// Raw samples queued after a mix, and painted at once, are heard from where they were put, 1102 frames (s_mixPreStep)
+// after the play position, to their end, however long it is to the next mix: the mix that paints at once reaches as
+// far as the one before it.
+TEST_F(Mixer, RawSamplesPaintedAtOnceAreHeardWholeBeforeTheNextMix)
+{
+    start();
+    for (const int msecToTheNextMix : {16, 33, 66, 100, 150}) {
+        restart();
+        mixAndPlay(2205);
+        S_RunFrame();
+        S_RestartRawSamples();
+        samples_t handedOver, both;
+        for (int i = 0; i < 8000; i++) {
+            handedOver.push_back(static_cast<int16_t>(i + 1));
+            both.insert(both.end(), 2, handedOver.back());
+        }
+        S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, 22050, 2, 2, 1);
+        S_PaintRawSamplesNow();
+
+        samples_t heard = leftOf(speaker.play(msecToTheNextMix * 22050 / 1000));
+        scripted.now += msecToTheNextMix;
+        std::ranges::copy(listenInDeviceSteps(12000), std::back_inserter(heard));
+        samples_t expected(PRE_STEP);
+        expected.insert(expected.end(), handedOver.begin(), handedOver.end());
+        expected.resize(heard.size());
+        EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard)) << msecToTheNextMix;
     }
 }

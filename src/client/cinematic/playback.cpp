@@ -10,32 +10,40 @@
 // A texture that has been out of sight for longer goes on where it was.
 constexpr int32_t MAX_TEXTURE_GAP_MSEC = 100;
 
-// How far ahead of the clock a video's sound is read, since the mixer must have it before it paints there: each mix
-// then finds as much as it paints ahead by default (s_mixahead).
-constexpr int32_t SOUND_LEAD_MSEC = 200;
-constexpr size_t LARGEST_CHUNK = sizeof(roqChunkHeader_t) + ROQ_MAX_PAYLOAD;
+// How far the sound's reader goes past pictures that have no sound: further than the raw samples reach, so that sound
+// that comes a little behind its pictures in the file is found before it is due, and the raw samples never run dry
+// while there is sound to come.
+constexpr int32_t SOUND_SEARCH_MSEC = 2000;
 
-// Frames of silence that go before a chunk of sound at most: twice its lead, well within the mixer's raw ring.
-constexpr int64_t MAX_FILL = 2 * SOUND_LEAD_MSEC * ROQ_SAMPLE_RATE / 1000;
+// A video whose file is used up waits for its sound to play, but no longer than what was left of it takes and this
+// much more: the device may lag the clock a little, and music may keep the raw samples from running out.
+constexpr int64_t SOUND_WAIT_MARGIN_MSEC = 100;
 
-// A video that ends waits for its sound to play, but no longer than this many times what was left of it: the device
-// may lag the clock a little, and music may keep the raw samples from running out.
-constexpr int32_t SOUND_WAIT_FACTOR = 2;
+// A second reader of the owner's file, which goes ahead of the pictures and gives the mixer each chunk of sound as soon
+// as the raw samples have room for it: ffmpeg puts each frame's sound behind the frame, later than the mixer needs it.
+// It places every chunk no sooner than the frame before it, with silence between.
+struct soundReader_t {
+    fsHandle_t file; // none for a silent video, and once nothing is left to read
+    int picturesPassed;
+    bool passedInfo;
+    bool awaitsClock; // a later pass of a video with sound starts its sound where the next mix paints, with its clock
+
+    std::span<const roqSamplePair_t> waiting; // what the raw samples had no room for yet
+    int64_t waitingPlace;                     // where it goes, in frames from the start of the pass
+    int64_t queued;                           // frames of the pass that the mixer has, silence included
+    int64_t given;                            // of those, the video's own
+    int64_t passedByPictures;                 // frames of sound in the chunks that the pictures' reader has passed
+};
 
 static struct {
     roqDecoder_t decoder;
     const cinHandle_t* owner;
     uint8_t payload[ROQ_MAX_PAYLOAD];
     roqSamplePair_t samples[ROQ_MAX_PAYLOAD];
-
-    // What has been read of the owner's file ahead of its decoding, in the file's order: a ring of room for four of the
-    // largest chunks, in which a chunk of sound that has been heard is left as an ignored one. The last may be cut
-    // short or damaged, and then nothing is read past it.
-    uint8_t ahead[4 * LARGEST_CHUNK];
-    size_t aheadFirst, aheadSize;
-    int aheadFrames; // among them, which come before any frame that is read from the file
-    bool aheadEnds;
+    soundReader_t sound;
 } shared;
+
+static constexpr roqSamplePair_t silence[4096] = {};
 
 // The timescale counts twice.
 static int32_t videoClock()
@@ -43,44 +51,16 @@ static int32_t videoClock()
     return Math_FloatToInt(CL_ScaledTime() * double{com_timescale->value});
 }
 
-// Into the room that the caller has made sure of.
-static void putAhead(const void* bytes, size_t size)
+// The clock's milliseconds in so many of the device's.
+static int32_t clockMsecOf(int64_t msec)
 {
-    for (size_t at = 0; at < size;) {
-        const size_t end = (shared.aheadFirst + shared.aheadSize) % sizeof shared.ahead;
-        const size_t run = std::min(size - at, sizeof shared.ahead - end);
-        std::memcpy(shared.ahead + end, static_cast<const uint8_t*>(bytes) + at, run);
-        shared.aheadSize += run;
-        at += run;
-    }
+    const double scale = double{com_timescale->value} * double{com_timescale->value};
+    return Math_FloatToInt(std::clamp(static_cast<double>(msec) * scale, 0.0, double{INT32_MAX / 2}));
 }
 
-static size_t takeAhead(void* bytes, size_t size)
-{
-    size_t taken = 0;
-    while (taken < size && shared.aheadSize) {
-        const size_t run = std::min({size - taken, shared.aheadSize, sizeof shared.ahead - shared.aheadFirst});
-        std::memcpy(static_cast<uint8_t*>(bytes) + taken, shared.ahead + shared.aheadFirst, run);
-        shared.aheadFirst = (shared.aheadFirst + run) % sizeof shared.ahead;
-        shared.aheadSize -= run;
-        taken += run;
-    }
-    return taken;
-}
-
-static void forgetAhead()
-{
-    shared.aheadFirst = shared.aheadSize = 0;
-    shared.aheadFrames = 0;
-    shared.aheadEnds = false;
-}
-
-// From what has been read ahead, and then from the file.
 static bool readWhole(fsHandle_t file, void* buffer, int length)
 {
-    const auto taken = static_cast<int>(takeAhead(buffer, static_cast<size_t>(length)));
-    return taken == length ||
-           Sys_StreamFread(static_cast<uint8_t*>(buffer) + taken, 1, length - taken, file) == length - taken;
+    return Sys_StreamFread(buffer, 1, length, file) == length;
 }
 
 ownedHandle_t CIN_OpenFile(const char* path)
@@ -98,10 +78,30 @@ ownedHandle_t CIN_OpenFile(const char* path)
     return file;
 }
 
+static void closeSoundReader()
+{
+    if (const ownedHandle_t file{std::exchange(shared.sound.file, 0)})
+        Sys_StreamCloseHint(file.get());
+}
+
 void CIN_CloseFile(cinHandle_t& video)
 {
+    if (CIN_OwnsDecoder(video))
+        closeSoundReader();
     if (const ownedHandle_t file{std::exchange(video.file, 0)})
         Sys_StreamCloseHint(file.get());
+}
+
+static void openSoundReader(const cinHandle_t& video)
+{
+    closeSoundReader();
+    shared.sound = {};
+    if (video.flags & CIN_SILENT)
+        return;
+    if (ownedHandle_t file = CIN_OpenFile(video.path.c_str())) {
+        shared.sound.file = file.release();
+        Sys_StreamOpenHint(shared.sound.file, ROQ_MAX_PAYLOAD);
+    }
 }
 
 static void beginPass(cinHandle_t& video, ownedHandle_t file, cinStatus_t status)
@@ -111,12 +111,11 @@ static void beginPass(cinHandle_t& video, ownedHandle_t file, cinStatus_t status
     video.status = status;
     video.startTime = video.lastTime = videoClock();
     video.frameCounter = -1;
-    video.soundFrames = 0;
-    video.soundReadAhead = false;
+    video.picturesEnded = false;
     video.endTime.reset();
     shared.owner = &video;
     shared.decoder.width = shared.decoder.height = 0;
-    forgetAhead();
+    openSoundReader(video);
 }
 
 void CIN_Start(cinHandle_t& video, ownedHandle_t file)
@@ -130,13 +129,25 @@ void CIN_Restart(cinHandle_t& video)
     CIN_CloseFile(video);
     video.status = CIN_ENDED;
     video.frameInThisPass = false;
-    if (ownedHandle_t file = CIN_OpenFile(video.path.c_str()))
+    if (ownedHandle_t file = CIN_OpenFile(video.path.c_str())) {
         beginPass(video, std::move(file), CIN_RESTARTED);
+        shared.sound.awaitsClock = video.hasSound;
+    }
 }
 
 bool CIN_OwnsDecoder(const cinHandle_t& video)
 {
     return shared.owner == &video;
+}
+
+// As the first pass's sound starts with the video. Otherwise the raw samples would go on from the mixer's reach, later
+// than the pictures.
+static void restartSoundWithClock(cinHandle_t& video)
+{
+    if (!std::exchange(shared.sound.awaitsClock, false))
+        return;
+    S_RestartRawSamples();
+    video.soundPutBack = S_RawSamplesPutBackMsec();
 }
 
 static bool takeInfo(cinHandle_t& video, byteSpan_t payload)
@@ -147,6 +158,7 @@ static bool takeInfo(cinHandle_t& video, byteSpan_t payload)
         video.width = shared.decoder.width;
         video.height = shared.decoder.height;
         video.startTime = video.lastTime = videoClock();
+        restartSoundWithClock(video);
 
         const bool smallTextures =
             cls.glInfo.cardKind == GLCARD_RAGEPRO || cls.glInfo.textureSizeLimit <= REDUCED_VIDEO_SIDE;
@@ -168,91 +180,20 @@ static bool takeFrame(cinHandle_t& video, uint16_t argument, byteSpan_t payload)
     return true;
 }
 
-static void queueSound(std::span<const roqSamplePair_t> pairs)
-{
-    S_RawSamples({reinterpret_cast<const uint8_t*>(pairs.data()), pairs.size_bytes()}, ROQ_SAMPLE_RATE, sizeof(int16_t),
-                 2, 1);
-}
-
-// A chunk of sound has its place no sooner than the frame before it in the file, and a video may have no sound up to
-// there. Silence fills the time between: what the mixer has gone on to by itself first, which is then no lateness of
-// the sound that the frames would wait for, and the rest here. The rest is short, since the sound is read ahead of its
-// place by no more than its lead.
-static void fillUpTo(cinHandle_t& video, int64_t place)
-{
-    const int64_t missing = place - video.soundFrames;
-    if (missing <= 0)
-        return;
-    const int32_t putBack = S_RawSamplesPutBackMsec();
-    queueSound({});
-    const int32_t mixersMsec = S_RawSamplesPutBackMsec() - putBack;
-    video.soundPutBack += static_cast<int32_t>(std::min<int64_t>(mixersMsec, missing * 1000 / ROQ_SAMPLE_RATE));
-
-    const int64_t rest = missing - int64_t{mixersMsec} * ROQ_SAMPLE_RATE / 1000;
-    const auto silence = std::span(shared.samples).first(static_cast<size_t>(std::clamp<int64_t>(rest, 0, MAX_FILL)));
-    std::ranges::fill(silence, roqSamplePair_t{});
-    queueSound(silence);
-    video.soundFrames = place;
-}
-
-// Stereo sound before the video information, and the first sound of a pass that follows one whose sound was played
-// out, start where the next mix paints.
-static void restartSoundIfDue(cinHandle_t& video, const roqChunkHeader_t& header)
-{
-    // The mixer's clock has stood still while the file was opened.
-    const bool leadsTheVideo = header.type == ROQ_STEREO && video.frameCounter == -1;
-    if (leadsTheVideo)
-        S_RunFrame();
-    const bool afresh = std::exchange(video.soundStartsAfresh, false);
-    if (afresh || leadsTheVideo) {
-        S_RestartRawSamples();
-        video.soundPutBack = S_RawSamplesPutBackMsec();
-    }
-    // Where the clock stands, for a pass whose sound starts later than its first frame.
-    if (afresh)
-        video.soundFrames = int64_t{std::max(Math_WrapSub(videoClock(), video.startTime), 0)} * ROQ_SAMPLE_RATE / 1000;
-}
-
-static void takeAudio(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload, int framesBefore)
-{
-    if (video.flags & CIN_SILENT)
-        return;
-    restartSoundIfDue(video, header);
-    fillUpTo(video, int64_t{std::max(framesBefore - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE);
-    const auto pairs = RoQ_DecodeAudio(header, payload, shared.samples);
-    queueSound(pairs);
-    video.soundFrames += std::ssize(pairs);
-}
-
+// The sound is the sound reader's; this one only counts it.
 static bool takeChunk(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
 {
     switch (header.type) {
     case ROQ_INFO: return takeInfo(video, payload);
     case ROQ_CODEBOOK: return RoQ_ReadCodebook(shared.decoder, header.argument, payload);
     case ROQ_FRAME: return takeFrame(video, header.argument, payload);
-    case ROQ_MONO:
-    case ROQ_STEREO: takeAudio(video, header, payload, video.frameCounter); return true;
+    case ROQ_MONO: shared.sound.passedByPictures += std::ssize(payload); return true;
+    case ROQ_STEREO: shared.sound.passedByPictures += std::ssize(payload) / 2; return true;
     case ROQ_IGNORED:
     case ROQ_CONTAINER:
     case ROQ_PACKET: return true;
     default: return false;
     }
-}
-
-// A video without a frame has nothing to hold or repeat. One that ends stays on its last frame while its sound plays,
-// and so does one that repeats when its sound has come after its pictures: its next pass then starts its sound where
-// the next mix paints, as the first pass did. Going on behind the silence that the mixer has reached meanwhile would
-// hold the next pass's clock back by more than its own sound is late, a little more at each repeat.
-static void reachEndOfFile(cinHandle_t& video)
-{
-    if (video.frameInThisPass && (video.flags & CIN_HOLD))
-        video.status = CIN_IDLE;
-    else if (video.frameInThisPass && (video.flags & CIN_LOOP) && !video.soundReadAhead)
-        CIN_Restart(video);
-    else if (video.soundFrames)
-        video.endTime = Math_WrapAdd(videoClock(), SOUND_WAIT_FACTOR * S_RawSamplesLeftMsec());
-    else
-        video.status = CIN_ENDED;
 }
 
 static bool isDamaged(const roqChunkHeader_t& header)
@@ -266,10 +207,21 @@ static int payloadSizeOf(const roqChunkHeader_t& header)
     return header.type == ROQ_CONTAINER || header.type == ROQ_PACKET ? 0 : header.payloadSize();
 }
 
+// A video that ends waits on its last frame while its sound plays: what the mixer has, and what the sound's reader has
+// yet to give it, which the pictures' reader has counted.
+static void reachEndOfFile(cinHandle_t& video)
+{
+    video.picturesEnded = true;
+    const soundReader_t& sound = shared.sound;
+    const int64_t toGive = sound.file ? std::max<int64_t>(sound.passedByPictures - sound.given, 0) : 0;
+    const int64_t soundLeftMsec = S_RawSamplesLeftMsec() + toGive * 1000 / ROQ_SAMPLE_RATE;
+    video.endTime = Math_WrapAdd(videoClock(), clockMsecOf(soundLeftMsec + SOUND_WAIT_MARGIN_MSEC));
+}
+
 // One chunk, and those that a packet ties to it.
 static void CIN_ReadChunks(cinHandle_t& video)
 {
-    for (int following = 0; following >= 0 && video.status == CIN_PLAYING && !video.endTime; following--) {
+    for (int following = 0; following >= 0 && video.status == CIN_PLAYING && !video.picturesEnded; following--) {
         roqChunkHeader_t header;
         if (!readWhole(video.file, &header, sizeof header))
             return reachEndOfFile(video);
@@ -284,71 +236,156 @@ static void CIN_ReadChunks(cinHandle_t& video)
             return reachEndOfFile(video);
         if (!takeChunk(video, header, {shared.payload, static_cast<size_t>(size)}))
             video.status = CIN_ENDED;
-        if (header.type == ROQ_FRAME && shared.aheadFrames)
-            shared.aheadFrames--;
         if (header.type == ROQ_PACKET)
             following = header.argument;
     }
 }
 
-// A read that fails gives nothing, as one at the end of the file does.
-static size_t readSome(fsHandle_t file, void* buffer, size_t size)
+static size_t queueSound(std::span<const roqSamplePair_t> pairs)
 {
-    return static_cast<size_t>(std::max(Sys_StreamFread(buffer, 1, static_cast<int>(size), file), 0));
+    return S_RawSamples({reinterpret_cast<const uint8_t*>(pairs.data()), pairs.size_bytes()}, ROQ_SAMPLE_RATE,
+                        sizeof(int16_t), 2, 1);
 }
 
-// ffmpeg puts each frame's sound behind the frame, where the sound would reach the mixer later than the mixer
-// paints it. So the chunks after the frame on show are read ahead until the sound leads the clock: the sound is heard
-// at once, and the rest waits here in its turn. The frames read ahead go no further than that lead either, so that
-// sound behind frames that have none is not heard before its place.
-static void readAheadForSound(cinHandle_t& video, int32_t now)
+static int64_t framesOf(int64_t msec)
 {
-    const int64_t elapsed = Math_WrapSub(now, video.startTime);
-    const auto soundLead = [&] { return video.soundFrames * 1000 / ROQ_SAMPLE_RATE - elapsed; };
-    const auto placeLead = [&] {
-        return int64_t{video.frameCounter + shared.aheadFrames - 1} * 1000 / ROQ_FRAME_RATE - elapsed;
-    };
-    while (!shared.aheadEnds && soundLead() < SOUND_LEAD_MSEC && placeLead() < SOUND_LEAD_MSEC &&
-           sizeof shared.ahead - shared.aheadSize >= LARGEST_CHUNK) {
-        roqChunkHeader_t header;
-        const size_t headerBytes = readSome(video.file, &header, sizeof header);
-        const bool headerWhole = headerBytes == sizeof header && !isDamaged(header);
-        const auto size = static_cast<size_t>(headerWhole ? payloadSizeOf(header) : 0);
-        const size_t payloadBytes = readSome(video.file, shared.payload, size);
-        shared.aheadEnds = !headerWhole || payloadBytes < size;
+    return msec * ROQ_SAMPLE_RATE / 1000;
+}
 
-        if (!shared.aheadEnds && (header.type == ROQ_MONO || header.type == ROQ_STEREO)) {
-            takeAudio(video, header, {shared.payload, size}, video.frameCounter + shared.aheadFrames);
-            video.soundReadAhead = true;
-            header = {.type = ROQ_IGNORED, .argument = header.argument}; // still counted in a packet
-            putAhead(&header, sizeof header);
+// Silence up to the waiting sound's place. Where the mixer had gone past the end of the sound meanwhile, the raw
+// samples go on from its reach after a silence of their own: as far as that silence was missing anyway, it is the
+// video's, and no lateness that the frames wait for.
+static bool fillUpToPlace(cinHandle_t& video)
+{
+    soundReader_t& sound = shared.sound;
+    const int32_t putBack = S_RawSamplesPutBackMsec();
+    queueSound({});
+    const int32_t mixersMsec = static_cast<int32_t>(std::min<int64_t>(
+        S_RawSamplesPutBackMsec() - putBack, (sound.waitingPlace - sound.queued) * 1000 / ROQ_SAMPLE_RATE));
+    video.soundPutBack += mixersMsec;
+    sound.queued += framesOf(mixersMsec);
+
+    while (sound.queued < sound.waitingPlace) {
+        const auto pairs = std::span(silence).first(
+            static_cast<size_t>(std::min<int64_t>(std::ssize(silence), sound.waitingPlace - sound.queued)));
+        const size_t taken = queueSound(pairs);
+        sound.queued += static_cast<int64_t>(taken);
+        if (taken < pairs.size())
+            return false;
+    }
+    return true;
+}
+
+// Answers whether all of it was taken.
+static bool giveWaitingSound(cinHandle_t& video)
+{
+    soundReader_t& sound = shared.sound;
+    if (sound.queued < sound.waitingPlace && !fillUpToPlace(video))
+        return false;
+    const size_t taken = queueSound(sound.waiting);
+    sound.queued += static_cast<int64_t>(taken);
+    sound.given += static_cast<int64_t>(taken);
+    sound.waiting = sound.waiting.subspan(taken);
+    return sound.waiting.empty();
+}
+
+// The first sound of a pass that leads its video information, as stereo sound does, starts where a mix would paint
+// now, however long the file took to open.
+static void takeSound(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
+{
+    soundReader_t& sound = shared.sound;
+    if (header.type == ROQ_STEREO && !sound.passedInfo && !sound.queued) {
+        S_RestartRawSamples();
+        video.soundPutBack = S_RawSamplesPutBackMsec();
+    }
+    sound.waiting = RoQ_DecodeAudio(header, payload, shared.samples);
+    sound.waitingPlace = int64_t{std::max(sound.picturesPassed - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE;
+    video.hasSound = true;
+}
+
+// Where the reader stops, the pictures stop as well.
+static void readSoundChunk(cinHandle_t& video)
+{
+    soundReader_t& sound = shared.sound;
+    roqChunkHeader_t header;
+    if (!readWhole(sound.file, &header, sizeof header) || isDamaged(header))
+        return closeSoundReader();
+    const int size = payloadSizeOf(header);
+    if (!readWhole(sound.file, shared.payload, size))
+        return closeSoundReader();
+
+    switch (header.type) {
+    case ROQ_INFO: sound.passedInfo = true; break;
+    case ROQ_FRAME: sound.picturesPassed++; break;
+    case ROQ_MONO:
+    case ROQ_STEREO: takeSound(video, header, {shared.payload, static_cast<size_t>(size)}); break;
+    case ROQ_CODEBOOK:
+    case ROQ_IGNORED:
+    case ROQ_CONTAINER:
+    case ROQ_PACKET: break;
+    default: closeSoundReader();
+    }
+}
+
+// As much sound as the raw samples have room for, and past pictures without sound no further than the search reaches
+// beyond the clock and the sound.
+static void readSoundAhead(cinHandle_t& video, int32_t now)
+{
+    soundReader_t& sound = shared.sound;
+    const int64_t searched =
+        std::max(framesOf(Math_WrapSub(now, video.startTime)), sound.queued) + framesOf(SOUND_SEARCH_MSEC);
+    while (sound.file && !sound.awaitsClock) {
+        if (!sound.waiting.empty()) {
+            if (!giveWaitingSound(video))
+                return;
+        } else if (int64_t{std::max(sound.picturesPassed - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE > searched) {
+            return;
         } else {
-            putAhead(&header, headerBytes);
-            putAhead(shared.payload, payloadBytes);
-            shared.aheadFrames += !shared.aheadEnds && header.type == ROQ_FRAME;
+            readSoundChunk(video);
         }
     }
 }
 
-// When the sound had fallen behind the mixer and went on from its reach, the frames wait for it as long. A texture's
-// clock skips the time that it was out of sight instead, which is also what its sound has fallen behind by.
+// The first sound of a pass is painted at once: the next mix, a client frame later, would start it only where it
+// paints, and so that much later than the pictures.
+static void readSound(cinHandle_t& video, int32_t now)
+{
+    const bool first = shared.sound.queued == 0;
+    readSoundAhead(video, now);
+    if (first && shared.sound.queued)
+        S_PaintRawSamplesNow();
+}
+
+// At timescale 1 the frames keep with the sound: where it had fallen behind the mixer and went on from its reach, they
+// wait for it as long. At any other the sound cannot keep with them, and they follow their own clock. A texture's clock
+// skips the time that it was out of sight instead.
 static void followSound(cinHandle_t& video)
 {
-    if (video.flags & (CIN_SILENT | CIN_SHADER))
-        return;
     const int32_t putBack = S_RawSamplesPutBackMsec();
-    if (putBack > video.soundPutBack)
+    const bool follows = !(video.flags & (CIN_SILENT | CIN_SHADER)) && com_timescale->value == 1.0f;
+    if (follows && putBack > video.soundPutBack)
         video.startTime = Math_WrapAdd(video.startTime, putBack - video.soundPutBack);
     video.soundPutBack = putBack; // less once the raw samples have been restarted
 }
 
-// A video whose file is used up ends once its sound has played, or at the latest end.
-static void endOnceSoundHasPlayed(cinHandle_t& video, int32_t now)
+static bool soundHasPlayed()
 {
-    if (!video.endTime || (S_RawSamplesLeftMsec() != 0 && Math_WrapSub(now, *video.endTime) < 0))
+    return !shared.sound.file && (!shared.sound.queued || S_RawSamplesLeftMsec() == 0);
+}
+
+// A video without a frame has nothing to hold or repeat.
+static void endPassOnceSoundHasPlayed(cinHandle_t& video, int32_t now)
+{
+    if (!video.picturesEnded || video.status != CIN_PLAYING ||
+        (!soundHasPlayed() && Math_WrapSub(now, *video.endTime) < 0))
         return;
-    video.status = CIN_ENDED;
-    video.soundStartsAfresh = video.flags & CIN_LOOP;
+    closeSoundReader();
+    if (video.frameInThisPass && (video.flags & CIN_HOLD))
+        video.status = CIN_IDLE;
+    else if (video.frameInThisPass && (video.flags & CIN_LOOP))
+        CIN_Restart(video);
+    else
+        video.status = CIN_ENDED;
 }
 
 void CIN_CatchUp(cinHandle_t& video, int leastFrames)
@@ -358,16 +395,15 @@ void CIN_CatchUp(cinHandle_t& video, int leastFrames)
     if ((video.flags & CIN_SHADER) && (gap > MAX_TEXTURE_GAP_MSEC || gap < -MAX_TEXTURE_GAP_MSEC))
         video.startTime = Math_WrapAdd(video.startTime, gap);
 
-    const auto framesDue = [&] { return int64_t{Math_WrapSub(now, video.startTime)} * ROQ_FRAME_RATE / 1000; };
-    const auto playing = [&] { return video.status == CIN_PLAYING && !video.endTime; };
+    readSound(video, now);
     followSound(video);
-    while (playing() && video.frameCounter < std::max<int64_t>(framesDue(), leastFrames)) {
+    const auto framesDue = [&] { return int64_t{Math_WrapSub(now, video.startTime)} * ROQ_FRAME_RATE / 1000; };
+    while (video.status == CIN_PLAYING && !video.picturesEnded &&
+           video.frameCounter < std::max<int64_t>(framesDue(), leastFrames))
         CIN_ReadChunks(video);
-        followSound(video);
-    }
-    if (playing() && video.frameCounter >= 0 && !(video.flags & CIN_SILENT))
-        readAheadForSound(video, now);
 
-    endOnceSoundHasPlayed(video, now);
+    // Sound that has its place once the clock has started is given to the mixer before the next mix.
+    endPassOnceSoundHasPlayed(video, now);
+    readSound(video, now);
     video.lastTime = now;
 }

@@ -24,11 +24,10 @@ struct cinHandle_t {
     int frameCounter; // -1 before the video information
     bool frameInThisPass;
 
-    int64_t soundFrames;            // queued in this pass, at the file's rate
-    bool soundReadAhead;            // in this pass, since it came no sooner than the pictures
-    bool soundStartsAfresh;         // where the next mix paints, as the first time, once the last pass's has played
-    int32_t soundPutBack;           // in milliseconds, as the clock last followed it
-    std::optional<int32_t> endTime; // once the file is used up, the latest end while its sound plays
+    bool picturesEnded;             // the file is used up; the last frame stays while the sound plays out
+    std::optional<int32_t> endTime; // then the latest end, should the sound not get played
+    bool hasSound;                  // in some pass, so that the next starts its sound where the next mix paints
+    int32_t soundPutBack;           // in milliseconds, as the clock last followed the sound
 
     const roqPixel_t* frame; // in the decoder; null before the first, and kept when the video ends
     int width, height;

@@ -1,0 +1,405 @@
+// A film's sound against its pictures over every layout, length, picture size, client frame and timescale, on a
+// scripted timeline: the device plays steadily with the clock, and each client frame mixes, advances the film and shows
+// its picture, as the client's own frame does.
+#include "client/cinematic/cinematic.h"
+#include "core/cvar.h"
+#include "core/host.h"
+#include "sound/sound.h"
+#include "tests/client/fixture.h"
+#include "tests/support/scripted/speaker.h"
+#include "tools/video/roq_writer.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr int RATE = 22050;
+constexpr int PICTURE_FRAMES = RATE / 30; // of sound
+constexpr int LARGE_PICTURE_BYTES = 60000;
+
+enum soundLayout_t {
+    NO_SOUND,
+    FFMPEG, // after the first picture the sound of eight, then each picture's own behind it, then what is left
+    LEADS,  // the sound of twelve pictures before the video information, then each picture's own before it
+};
+enum ending_t { ENDS, HOLDS, LOOPS };
+
+struct filmShape_t {
+    soundLayout_t layout;
+    bool stereo;
+    int pictures;
+    int soundFrames;
+    bool large;
+    bool climbs = false; // mono sound that climbs by 1 from -30000 to the end, so that each value tells its place
+};
+
+constexpr int CLIMB_START = -30000;
+
+// Grey pictures, each a shade lighter than the last, and sound whose values climb by 1 from a level of each chunk's
+// own, so that no sample of it is 0.
+struct film_t {
+    explicit film_t(const filmShape_t& shape)
+    {
+        int chunks = 0, queued = 0;
+        const auto addSound = [&](int frames) {
+            frames = std::min(frames, shape.soundFrames - queued);
+            if (frames <= 0)
+                return;
+            const int level = shape.climbs ? CLIMB_START + queued : (chunks++ % 40 + 1) << 8;
+            queued += frames;
+            for (int i = 1; i <= frames; i++)
+                sound.push_back(static_cast<int16_t>(level + i));
+            const size_t bytes = static_cast<size_t>(frames) * (shape.stereo ? 2 : 1);
+            video.chunk(shape.stereo ? ROQ_STEREO : ROQ_MONO, level, bytes_t(bytes, 1));
+        };
+        if (shape.layout == LEADS)
+            addSound(12 * PICTURE_FRAMES);
+        video.info(16, 16);
+        for (int picture = 0; picture < shape.pictures; picture++) {
+            if (shape.layout == LEADS)
+                addSound(PICTURE_FRAMES);
+            addPicture(16 + picture, shape.large);
+            if (shape.layout == FFMPEG)
+                addSound(picture == 0 ? 8 * PICTURE_FRAMES : PICTURE_FRAMES);
+        }
+        while (shape.layout != NO_SOUND && queued < shape.soundFrames)
+            addSound(PICTURE_FRAMES);
+    }
+
+    void addPicture(int luma, bool large)
+    {
+        roqBlocks_t blocks;
+        for (int i = 0; i < 4; i++)
+            blocks.add(ROQ_QUAD, {0});
+        blocks.bytes.resize(large ? LARGE_PICTURE_BYTES : blocks.bytes.size());
+        const auto y = static_cast<uint8_t>(luma);
+        video.codebook({{{y, y, y, y}, 128, 128}}, {{}}).chunk(ROQ_FRAME, 0, blocks.bytes);
+    }
+
+    roqWriter_t video;
+    std::vector<int16_t> sound;
+};
+
+int shownPicture = -1;
+
+// After each client frame: the picture on show, how many of the film's samples the device has played, and the last
+// value that it played.
+struct moment_t {
+    int msec;
+    int picture;
+    int64_t heard;
+    int16_t playing;
+};
+
+struct viewing_t {
+    std::vector<moment_t> moments;
+    std::vector<int16_t> heard; // the film's samples as the device played them, without the silence between
+    std::optional<int> endedAt;
+};
+
+struct watch_t {
+    const char* command;
+    int frameMsec;
+    float timescale;
+    int forMsec;
+    int stallAt = 0, stallMsec = 0; // the client stands still that long before the frame at that time
+    bool deviceStill = false;
+};
+
+struct FilmTimeline : clientTest_t {
+    void start(std::string_view settings = "")
+    {
+        clientTest_t::start(settings);
+        rendererApi.Draw_StretchRaw = [](int, int, int, int, int, int, const uint8_t* pixels, int, bool) {
+            shownPicture = pixels[1] - 16;
+        };
+    }
+
+    // The command comes at the start of a client frame, as the console's text does, after the device went on.
+    viewing_t watch(const watch_t& how)
+    {
+        Cvar_SetForced("timescale", std::to_string(how.timescale).c_str());
+        scripted.now += how.frameMsec;
+        if (!speaker.ring.empty())
+            speaker.play(how.frameMsec * RATE / 1000);
+        const int32_t start = scripted.now;
+        const int64_t played = speaker.framesPlayed;
+        viewing_t seen;
+        int16_t playing = 0;
+        for (int msec = 0; msec <= how.forMsec; msec += how.frameMsec) {
+            if (how.stallMsec && msec == how.stallAt)
+                msec += how.stallMsec;
+            scripted.now = start + msec;
+            const bool plays = !how.deviceStill && !speaker.ring.empty();
+            const int64_t frames = plays ? played + int64_t{msec} * RATE / 1000 - speaker.framesPlayed : 0;
+            const std::vector<int16_t> both = speaker.play(static_cast<int>(frames));
+            for (size_t i = 0; i < both.size(); i += 2) {
+                if (both[i])
+                    seen.heard.push_back(both[i]);
+                playing = both[i];
+            }
+            if (msec == 0)
+                engine.run(how.command);
+            S_RunFrame();
+            CIN_RunFullscreen();
+            shownPicture = -1;
+            CIN_DrawFullscreen();
+            seen.moments.push_back({msec, shownPicture, std::ssize(seen.heard), playing});
+            if (!seen.endedAt && cls.state != CONN_CINEMATIC)
+                seen.endedAt = msec;
+        }
+        CIN_StopFullscreen();
+        Cvar_SetForced("timescale", "1");
+        return seen;
+    }
+};
+
+std::string nameOf(const filmShape_t& shape, int frameMsec, float timescale)
+{
+    std::ostringstream name;
+    name << "layout " << shape.layout << (shape.stereo ? " stereo" : " mono") << ", " << shape.pictures
+         << " pictures, sound " << shape.soundFrames << (shape.large ? ", large" : "") << ", frames of " << frameMsec
+         << " ms, timescale " << timescale;
+    return name.str();
+}
+
+// What the clock puts on show after each client frame, for a film without sound: the picture, or -1 once the film has
+// ended. The timescale counts twice. The command shows the first picture at once; every other is decoded in the first
+// frame in which the clock has passed its number + 1 thirtieths of a second since the pass started, and the file is
+// used up in the frame that asks for one more than the film has. A pass that repeats starts its clock when it reads
+// its video information, in the next frame.
+struct clockSays_t {
+    std::vector<int> shown;
+    size_t usedUp; // the frame of the first pass's end
+};
+
+clockSays_t picturesOnTheClock(const watch_t& how, int pictures, ending_t ending, int32_t start)
+{
+    const auto clock = [&](int32_t msec) {
+        const double timescale = how.timescale;
+        return Math_FloatToInt(Math_FloatToInt(msec * timescale) * timescale);
+    };
+    clockSays_t says = {{0}, 0};
+    int32_t passStart = clock(start);
+    int decoded = 1;
+    bool startsNext = false, over = false;
+    for (int msec = how.frameMsec; msec <= how.forMsec; msec += how.frameMsec) {
+        const int32_t now = clock(start + msec);
+        if (std::exchange(startsNext, false)) {
+            passStart = now;
+            decoded = 0;
+        }
+        const int64_t due = int64_t{now - passStart} * 30 / 1000;
+        if (!over && due > pictures) {
+            decoded = pictures;
+            over = ending != LOOPS;
+            startsNext = ending == LOOPS;
+            says.usedUp = says.usedUp ? says.usedUp : says.shown.size();
+        } else if (!over) {
+            decoded = static_cast<int>(std::max<int64_t>(decoded, due));
+        }
+        says.shown.push_back(over && ending == ENDS ? -1 : decoded ? decoded - 1 : says.shown.back());
+    }
+    return says;
+}
+
+// "" where they are equal.
+std::string differenceOf(const std::vector<int16_t>& heard, const std::vector<int16_t>& sound)
+{
+    if (heard == sound)
+        return "";
+    const auto [inHeard, inSound] = std::ranges::mismatch(heard, sound);
+    std::ostringstream text;
+    text << "heard " << heard.size() << " of " << sound.size() << ", first difference at " << inHeard - heard.begin();
+    return text.str();
+}
+
+} // namespace
+
+struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<ending_t, soundLayout_t>> {
+    void SetUp() override { start(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EndingsAndLayouts, CinematicSound,
+                         testing::Combine(testing::Values(ENDS, HOLDS, LOOPS),
+                                          testing::Values(NO_SOUND, FFMPEG, LEADS)));
+
+// Every sample of the sound is heard once and in order, and each pass whole. The pictures of the first pass follow
+// their clock, and those of a film without sound always. At timescale 1 the picture on show is within one picture of
+// the sound that the device is playing, as long as it has sound and is not the last: the device plays the sound 0.05 s
+// (s_mixPreStep) after the command, and the clock puts the second picture on show a thirtieth of a second after it. A
+// film ends once its clock has passed its pictures and its sound has played, not before; one that holds or repeats
+// does so.
+TEST_P(CinematicSound, IsHeardOnceInOrderWithItsPicturesAndEnds)
+{
+    const auto [ending, layout] = GetParam();
+    const char* const command = ending == ENDS    ? "cinematic film.roq"
+                                : ending == HOLDS ? "cinematic film.roq 1"
+                                                  : "cinematic film.roq 2";
+    std::vector<filmShape_t> shapes;
+    for (const int pictures : {1, 3, 90}) {
+        for (const bool large : {false, true}) {
+            if (layout == NO_SOUND)
+                shapes.push_back({NO_SOUND, false, pictures, 0, large});
+            for (const bool stereo : {false, true}) {
+                const int frames = pictures * PICTURE_FRAMES;
+                for (const int sound : {frames / 2, frames, frames + RATE / 2, frames + 2 * RATE}) {
+                    if (layout != NO_SOUND)
+                        shapes.push_back({layout, stereo, pictures, sound, large});
+                }
+            }
+        }
+    }
+
+    for (const filmShape_t& shape : shapes) {
+        const film_t film(shape);
+        engine.putFile("video/film.roq", film.video.bytes);
+        const auto length = std::ssize(film.sound);
+        for (const int frameMsec : {8, 16, 33, 66, 100}) {
+            for (const float timescale : {0.5f, 1.0f, 2.0f}) {
+                const std::string name = nameOf(shape, frameMsec, timescale);
+                const double picturesEnd = (shape.pictures + 1) * 1000.0 / 30 / (timescale * timescale);
+                const double soundEnd = 50 + static_cast<double>(length) * 1000 / RATE;
+                const double passMsec = std::max(picturesEnd, soundEnd) + 2 * frameMsec;
+                const watch_t how = {command, frameMsec, timescale,
+                                     static_cast<int>(ending == LOOPS ? 2.5 * passMsec : passMsec + 300)};
+                const viewing_t seen = watch(how);
+                const int32_t start = scripted.now - how.forMsec / frameMsec * frameMsec;
+
+                std::vector<int16_t> sound;
+                while (std::ssize(sound) < std::max(std::ssize(seen.heard), length))
+                    sound.insert(sound.end(), film.sound.begin(), film.sound.end());
+                if (ending == LOOPS && length) {
+                    EXPECT_GE(std::ssize(seen.heard), 2 * length) << name;
+                    sound.resize(seen.heard.size());
+                }
+                EXPECT_EQ(differenceOf(seen.heard, sound), "") << name;
+
+                std::vector<int> shown;
+                for (const moment_t& moment : seen.moments)
+                    shown.push_back(moment.picture);
+                const clockSays_t clock = picturesOnTheClock(how, shape.pictures, ending, start);
+                ASSERT_NE(clock.usedUp, 0u) << name;
+                if (shape.layout == NO_SOUND)
+                    EXPECT_EQ(shown, clock.shown) << name;
+                else
+                    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + clock.usedUp),
+                              std::vector(clock.shown.begin(), clock.shown.begin() + clock.usedUp))
+                        << name;
+
+                // The end comes at the latest in the frame in which both the pictures and the sound are done, and
+                // with at most a millisecond of sound still to play.
+                if (ending == ENDS) {
+                    ASSERT_TRUE(seen.endedAt) << name;
+                    const auto end = static_cast<size_t>(*seen.endedAt / frameMsec);
+                    const auto allHeard = std::ranges::find(seen.moments, length, &moment_t::heard);
+                    ASSERT_NE(allHeard, seen.moments.end()) << name;
+                    EXPECT_GE(seen.moments[end].heard, length - RATE / 1000) << name;
+                    EXPECT_GE(end, clock.usedUp) << name;
+                    EXPECT_LE(end, std::max(static_cast<size_t>(allHeard - seen.moments.begin()), clock.usedUp))
+                        << name;
+                } else {
+                    EXPECT_FALSE(seen.endedAt) << name;
+                }
+                if (ending == HOLDS) {
+                    EXPECT_EQ(shown.back(), shape.pictures - 1) << name;
+                }
+                // The pictures of a short film may all go by within one client frame.
+                int repeats = 0;
+                for (size_t i = 1; i < shown.size(); i++)
+                    repeats += shown[i] < shown[i - 1];
+                if (ending == LOOPS && shape.pictures == 90) {
+                    EXPECT_GE(repeats, 2) << name;
+                }
+
+                if (timescale != 1.0f)
+                    continue;
+                int64_t passStart = 0;
+                int lastPicture = 0;
+                for (const moment_t& moment : seen.moments) {
+                    if (moment.picture >= 0 && moment.picture < lastPicture)
+                        passStart += length;
+                    lastPicture = std::max(moment.picture, 0);
+                    const int64_t due = int64_t{moment.picture} * PICTURE_FRAMES;
+                    if (moment.picture >= 1 && moment.picture < shape.pictures - 1 && due < length) {
+                        EXPECT_NEAR(moment.heard - passStart, due, PICTURE_FRAMES)
+                            << name << " at " << moment.msec << " ms";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A client that stands still for 0.72 s, longer than the raw samples reach ahead but within the device's buffer, which
+// the mixer can follow, loses the sound that the device played meanwhile, and what comes next goes on from the mixer's
+// reach: the pictures wait for it as long, and are with their sound again once it plays. What is heard after the stall
+// keeps its order.
+TEST_F(FilmTimeline, AfterAStallThePicturesWaitForTheirSound)
+{
+    start();
+    const filmShape_t shape = {FFMPEG, false, 75, 75 * PICTURE_FRAMES, false, true};
+    engine.putFile("video/film.roq", film_t(shape).video.bytes);
+    const int stallAt = 992;
+    const viewing_t seen = watch({"cinematic film.roq", 16, 1, 5000, stallAt, 720});
+
+    ASSERT_TRUE(seen.endedAt);
+    int checked = 0;
+    int16_t last = INT16_MIN;
+    for (const moment_t& moment : seen.moments) {
+        if (moment.msec < stallAt + 720 + 300 || !moment.playing || moment.picture < 0)
+            continue;
+        EXPECT_GT(moment.playing, last) << moment.msec;
+        last = moment.playing;
+        if (moment.picture >= shape.pictures - 1)
+            continue;
+        EXPECT_NEAR(moment.playing - CLIMB_START, moment.picture * PICTURE_FRAMES, PICTURE_FRAMES) << moment.msec;
+        checked++;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+// Without a device, or with the sound system off, a film's pictures follow their clock to their end, also at a repeat,
+// whatever sound it has.
+struct SilentFilm : FilmTimeline, testing::WithParamInterface<std::tuple<const char*, ending_t>> {};
+
+INSTANTIATE_TEST_SUITE_P(DevicesAndEndings, SilentFilm,
+                         testing::Combine(testing::Values("+set s_initsound 0", "no device"),
+                                          testing::Values(ENDS, HOLDS, LOOPS)));
+
+TEST_P(SilentFilm, FollowsItsClock)
+{
+    const auto [device, ending] = GetParam();
+    speaker.present = std::string_view(device) != "no device";
+    start(*device == '+' ? device : "");
+    const filmShape_t shape = {FFMPEG, false, 30, RATE, false};
+    engine.putFile("video/film.roq", film_t(shape).video.bytes);
+    const char* const command = ending == ENDS    ? "cinematic film.roq"
+                                : ending == HOLDS ? "cinematic film.roq 1"
+                                                  : "cinematic film.roq 2";
+    const watch_t how = {command, 16, 1, 4000};
+    const int32_t start = scripted.now + how.frameMsec;
+    const viewing_t seen = watch(how);
+
+    std::vector<int> shown;
+    for (const moment_t& moment : seen.moments)
+        shown.push_back(moment.picture);
+    EXPECT_EQ(shown, picturesOnTheClock(how, shape.pictures, ending, start).shown);
+}
+
+// A film whose device stands still ends once its pictures are done and what was left of its sound has had its time:
+// here all of it and s_mixPreStep, 1.05 s, and a little more.
+TEST_F(FilmTimeline, EndsWhileItsDeviceStandsStill)
+{
+    start();
+    const filmShape_t shape = {FFMPEG, false, 30, RATE, false};
+    engine.putFile("video/film.roq", film_t(shape).video.bytes);
+    const watch_t how = {"cinematic film.roq", 16, 1, 4000, 0, 0, true};
+    const int32_t start = scripted.now + how.frameMsec;
+    const viewing_t seen = watch(how);
+
+    ASSERT_TRUE(seen.endedAt);
+    const auto picturesEnd = static_cast<int>(picturesOnTheClock(how, shape.pictures, ENDS, start).usedUp) * 16;
+    EXPECT_GE(*seen.endedAt, picturesEnd + 1000);
+    EXPECT_LE(*seen.endedAt, picturesEnd + 1050 + 100 + how.frameMsec);
+}
