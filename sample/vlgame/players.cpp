@@ -111,6 +111,7 @@ void runPlayerCommand(int slot)
     announce("chat", line);
 }
 
+// Whole units hide a fall's last fraction of a unit, so each line also says whether the player has come to rest.
 void printPositions()
 {
     const auto rounded = [](float value) { return static_cast<int>(value + (value < 0 ? -0.5f : 0.5f)); };
@@ -119,7 +120,9 @@ void printPositions()
             continue;
         const player_t& player = level.players[slot];
         const auto [x, y, z] = player.state.origin;
-        sysCall(GTRAP_PRINT_TEXT, text_t("player ", slot, " \"", player.name, "\" at ", rounded(x), ' ', rounded(y),
-                                         ' ', rounded(z), " items ", player.state.PS_STATS[STAT_ITEMS], '\n'));
+        const bool isStanding = player.state.groundEntityNum == ENTITYNUM_WORLD && player.state.velocity == vec3f_t{};
+        sysCall(GTRAP_PRINT_TEXT,
+                text_t("player ", slot, " \"", player.name, "\" at ", rounded(x), ' ', rounded(y), ' ', rounded(z),
+                       " items ", player.state.PS_STATS[STAT_ITEMS], isStanding ? " standing\n" : " moving\n"));
     }
 }

@@ -32,7 +32,8 @@ fileBuffer_t FS_LoadFile(const char* gamePath);
 // The length, or -1 and a null buffer. Without a buffer pointer it only answers the length.
 int FS_ReadFile(const char* gamePath, void** buffer);
 void FS_FreeFile(void* buffer);
-void FS_WriteFile(const char* gamePath, const void* buffer, int length);
+// False, after saying why, when the file could not be created or not all of it was written.
+bool FS_WriteFile(const char* gamePath, const void* buffer, int length);
 
 // Handles. Running out of them, or passing one that is out of range, is a drop error.
 

@@ -43,7 +43,7 @@ fsHandle_t FS_FOpenFileAppend(const char* gamePath)
     return createInGameDir(gamePath, FS_APPEND);
 }
 
-void FS_WriteFile(const char* gamePath, const void* buffer, int length)
+bool FS_WriteFile(const char* gamePath, const void* buffer, int length)
 {
     FS_RequireReady();
     if (!gamePath || !buffer)
@@ -51,10 +51,10 @@ void FS_WriteFile(const char* gamePath, const void* buffer, int length)
     const ownedHandle_t file(length >= 0 ? FS_FOpenFileWrite(gamePath) : 0);
     if (!file) {
         Com_Print("Failed to open %s\n", gamePath);
-        return;
+        return false;
     }
     FS_SetUnbuffered(file.get()); // so that a full disk is reported
-    FS_Write(buffer, length, file.get());
+    return FS_Write(buffer, length, file.get()) == length;
 }
 
 bool FS_HomeFileExists(const char* gamePath)

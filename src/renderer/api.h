@@ -46,7 +46,8 @@ struct rendererImports_t {
     void (*freeFile)(void* buffer);
     const char** (*listFiles)(const char* directory, const char* extension, int* count);
     void (*freeFileList)(const char** names);
-    void (*writeFile)(const char* name, const void* buffer, int length);
+    // False, once the file system has said why, when not all of it was written.
+    bool (*writeFile)(const char* name, const void* buffer, int length);
     bool (*fileExists)(const char* name); // under the home root
 
     void (*cinematicUpload)(int handle);

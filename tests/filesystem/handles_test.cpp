@@ -105,7 +105,7 @@ TEST_F(Handles, MisuseIsADropErrorOrTouchesNothing)
     EXPECT_EQ(FS_Read(&byte, -1, packed.get()) + FS_Write(&byte, -1, log.get()) + FS_Read(&byte, 1, log.get()), 0);
     EXPECT_EQ(FS_ReadForModule(&byte, 1, 0) + FS_WriteForModule(&byte, 1, 0), 0);
     EXPECT_EQ(FSH_FOpenFile("kept", nullptr, FS_WRITE), -1);
-    FS_WriteFile("kept", &byte, -1);
+    EXPECT_FALSE(FS_WriteFile("kept", &byte, -1));
 
     // The engine's own handles are not a module's.
     EXPECT_EQ(dropText([&] { FS_ReadForModule(&byte, 1, packed.get()); }), "FS_FileForHandle: NULL");
@@ -149,13 +149,13 @@ TEST_F(HomeFiles, WritesGoToTheCurrentGameUnderTheHomeRoot)
     boot("+set fs_game mod");
     EXPECT_FALSE(FS_HomeFileExists("deep/er/a.txt"));
 
-    FS_WriteFile("deep\\er/a.txt", "replaced later", 14);
+    EXPECT_TRUE(FS_WriteFile("deep\\er/a.txt", "replaced later", 14));
     FS_WriteFormatted(ownedHandle_t(FS_FOpenFileWrite("deep/er/a.txt")).get(), "%d\n", 12);
     FS_WriteFormatted(ownedHandle_t(FS_FOpenFileAppend("deep/er/a.txt")).get(), "%5000s", "");
     EXPECT_EQ(textOf("home/mod/deep/er/a.txt"), "12\n" + std::string(4095, ' '));
     EXPECT_EQ(textOf("base/mod/deep/er/a.txt"), "installed");
     EXPECT_TRUE(FS_HomeFileExists("deep/er/a.txt"));
-    EXPECT_EQ(printedBy([] { FS_WriteFile("deep", "", 0); }), "Failed to open deep\n");
+    EXPECT_EQ(printedBy([] { EXPECT_FALSE(FS_WriteFile("deep", "", 0)); }), "Failed to open deep\n");
 }
 
 TEST_F(HomeFiles, NamesFromARootAreSoughtAtHomeThenInBaseThenOnTheCd)

@@ -158,10 +158,32 @@ TEST_F(ImageFile, ReadsBmpPixelsFromBehindThePaletteWhenTheDataOffsetLiesOutside
     }
 }
 
+// A positive height stores the rows from the bottom of the picture up, a negative one from the top down.
+TEST_F(ImageFile, ReadsBmpRowsInTheOrderThatTheSignOfTheHeightGives)
+{
+    const picture_t upsideDown = {3, 2, {BLUE_TEXEL, BROWN_TEXEL, RED_TEXEL, RED_TEXEL, RED_TEXEL, GREEN_TEXEL}};
+    const bmpLayout_t layouts[] = {
+        {.bits = 8, .headerBytes = 40},
+        {.bits = 8, .headerBytes = 124},
+        {.bits = 24, .headerBytes = 40},
+        {.bits = 24, .headerBytes = 124},
+    };
+    for (const bmpLayout_t& bottomUp : layouts) {
+        bmpLayout_t topDown = bottomUp;
+        topDown.topDown = true;
+        const std::string layout =
+            std::to_string(bottomUp.bits) + " bits, " + std::to_string(bottomUp.headerBytes) + "-byte header";
+        EXPECT_EQ(load("up.bmp", writeBmp(colors, bottomUp)), colors) << layout;
+        EXPECT_EQ(load("down.bmp", writeBmp(colors, topDown)), colors) << layout;
+        // The same rows under the other sign.
+        EXPECT_EQ(load("up.bmp", patched(writeBmp(colors, bottomUp), 22, -2)), upsideDown) << layout;
+        EXPECT_EQ(load("down.bmp", patched(writeBmp(colors, topDown), 22, 2)), upsideDown) << layout;
+    }
+}
+
 TEST_F(ImageFile, ForgivesWhatContentReliesOn)
 {
     EXPECT_EQ(load("half.bmp", patched(writeBmp(colors), 1, 'x')), colors);
-    EXPECT_EQ(load("negative.bmp", patched(writeBmp(colors), 22, -2)), colors);
     engine.putFile("other.jpg", writeJpeg(colors));
     EXPECT_EQ(load("other.tga").width, 3);
 

@@ -181,3 +181,27 @@ TEST_P(LevelShot, EveryShotPrintsItsLineOnlyOnceItIsWritten)
         EXPECT_EQ(scripted.takeOutput(), before + printed) << command;
     }
 }
+
+// The file system says why a file could not be written; the shot does not then claim that it was.
+TEST_P(LevelShot, NoShotIsAnnouncedThatWasNotWritten)
+{
+    engine.putFile("maps/yard.bsp", writeMap({.world = {.brushes = roomBrushes({{0, 0, 0}, {64, 64, 64}})}}));
+    engine.putFile("screenshots", "a file where the folder belongs");
+    engine.putFile("levelshots", "a file where the folder belongs");
+    startAt(3, 2, GetParam());
+    re()->RE_LoadWorldMap("maps/yard.bsp");
+
+    const struct {
+        const char* command;
+        const char* name;
+    } cases[] = {
+        {"screenshot", "screenshots/shot0000.tga"},      {"screenshotJPEG", "screenshots/shot0000.jpg"},
+        {"screenshot mine", "screenshots/mine.tga"},     {"screenshotJPEG mine", "screenshots/mine.jpg"},
+        {"screenshot levelshot", "levelshots/yard.tga"},
+    };
+    for (const auto& [command, name] : cases) {
+        EXPECT_THAT(engine.run(command), IsEmpty()) << command;
+        EXPECT_EQ(printedBy([&] { re().frame(); }), "Failed to open " + std::string(name) + "\n") << command;
+        EXPECT_FALSE(exists(name)) << command;
+    }
+}

@@ -20,7 +20,8 @@ using testing::Not;
 namespace {
 
 struct position_t {
-    int x, y, z, items;
+    int x, y, z, items; // the place in whole units
+    bool isStanding;    // on the ground and still
 };
 
 } // namespace
@@ -32,10 +33,13 @@ static std::vector<position_t> positionsOf(int slot, const std::string& log)
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         position_t at;
-        if (int whose; std::sscanf(line.c_str(), "player %d %*s at %d %d %d items %d", &whose, &at.x, &at.y, &at.z,
-                                   &at.items) == 5 &&
-                       whose == slot)
+        char motion[16];
+        if (int whose; std::sscanf(line.c_str(), "player %d %*s at %d %d %d items %d %15s", &whose, &at.x, &at.y, &at.z,
+                                   &at.items, motion) == 6 &&
+                       whose == slot) {
+            at.isStanding = std::string_view(motion) == "standing";
             positions.push_back(at);
+        }
     }
     return positions;
 }
@@ -112,7 +116,7 @@ TEST_P(SampleGame, IsEnteredFromTheMenuAndPlayedWithTheKeyboard)
         return way.size() > 2 && way[way.size() - 3].x >= 497;
     })) << game.log();
     desktop.xdotool("keyup w");
-    EXPECT_THAT(way.back(), testing::FieldsAre(497, 0, 24, 1));
+    EXPECT_THAT(way.back(), testing::FieldsAre(497, 0, 24, 1, testing::_));
 
     constexpr double JUMP_HERTZ = 700, HEARD = 2000;
     EXPECT_LT(loudest(recording, JUMP_HERTZ), HEARD);
@@ -158,7 +162,7 @@ struct sampleWindow_t {
     }
 
     // The window may be a new one, which misses the first keys, and the player drops from its spawn point at 25 to
-    // stand at 24. Two reports at 24, each from a press of its own, tell that it has come to rest there.
+    // stand at 24. Whole units cannot tell the last of that fall from the rest, which the report says itself.
     void awaitTheKeysAndTheFloor()
     {
         constexpr int STANDING = 24;
@@ -166,7 +170,7 @@ struct sampleWindow_t {
         EXPECT_TRUE(eventually([&] {
             desktop.xdotool("windowactivate --sync " + desktop.engineWindow() + " key p sleep 0.2");
             const std::vector<position_t> way = positionsOf(0, game.log().substr(logged));
-            return way.size() >= 2 && way.end()[-2].z == STANDING && way.back().z == STANDING;
+            return !way.empty() && way.back().isStanding && way.back().z == STANDING;
         })) << game.log();
     }
 

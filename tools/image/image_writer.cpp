@@ -91,7 +91,8 @@ bytes_t writeBmp(const picture_t& picture, const bmpLayout_t& layout)
     const int bits = layout.bits;
     std::vector<rgbaBytes_t> palette;
     bytes_t rows;
-    for (int y = picture.height - 1; y >= 0; y--) {
+    for (int row = 0; row < picture.height; row++) {
+        const int y = layout.topDown ? row : picture.height - 1 - row;
         for (int x = 0; x < picture.width; x++) {
             const rgbaBytes_t& texel = picture.at(x, y);
             if (bits == 8)
@@ -114,8 +115,9 @@ bytes_t writeBmp(const picture_t& picture, const bmpLayout_t& layout)
     const int32_t headerBytes = layout.headerBytes;
     const int32_t dataOffset = FILE_HEADER_BYTES + headerBytes + static_cast<int32_t>(palette.size()) * 4;
     bytes_t out = toBytes("BM");
-    for (const int32_t field : {dataOffset + static_cast<int32_t>(rows.size()), 0, dataOffset, headerBytes,
-                                picture.width, picture.height, ONE_PLANE | bits << 16})
+    for (const int32_t field :
+         {dataOffset + static_cast<int32_t>(rows.size()), 0, dataOffset, headerBytes, picture.width,
+          layout.topDown ? -picture.height : picture.height, ONE_PLANE | bits << 16})
         appendRecord(out, field);
     out.resize(FILE_HEADER_BYTES + CLASSIC_HEADER_BYTES - 8);
     for (const uint32_t counted : {layout.paletteColors, layout.paletteColors}) // used, and important

@@ -30,6 +30,7 @@ struct bmpLayout_t {
     // For 8 bits, the header's count of palette entries, at most 256. With 0 all 256 are stored; with fewer, only that
     // many, as some programs store only the colours used.
     uint32_t paletteColors = 0;
+    bool topDown = false; // rows from the top, under a negative height
 };
 
 // This and the next throw std::runtime_error when a palette cannot hold the colours.

@@ -36,14 +36,14 @@ public:
 
     std::span<uint8_t> pixels() const { return {memory.get() + sizeof header, size}; }
 
-    // For three channels, which it reorders in place.
-    void writeTGA(const char* name) const
+    // For three channels, which it reorders in place. False when the file was not written.
+    bool writeTGA(const char* name) const
     {
         const std::span<uint8_t> bytes = pixels();
         for (size_t at = 0; at < size; at += 3)
             std::swap(bytes[at], bytes[at + 2]);
         std::memcpy(memory.get(), &header, sizeof header);
-        ri.writeFile(name, memory.get(), static_cast<int>(sizeof header + size));
+        return ri.writeFile(name, memory.get(), static_cast<int>(sizeof header + size));
     }
 
 private:
@@ -95,7 +95,7 @@ static void averageBlock(const shotBuffer_t& screen, const rcmdScreenshot_t& are
 }
 
 // The area shrunk to a small picture.
-static void writeLevelShot(const rcmdScreenshot_t& command)
+static bool writeLevelShot(const rcmdScreenshot_t& command)
 {
     const shotBuffer_t screen = readScreen(command, 3);
     const shotBuffer_t shot(LEVEL_SHOT_SIDE, LEVEL_SHOT_SIDE, 3);
@@ -103,29 +103,26 @@ static void writeLevelShot(const rcmdScreenshot_t& command)
         for (int column = 0; column < LEVEL_SHOT_SIDE; column++)
             averageBlock(screen, command, column, row, shot.pixels().subspan((row * LEVEL_SHOT_SIDE + column) * 3, 3));
     applyDisplayRamp(shot);
-    shot.writeTGA(command.fileName);
+    return shot.writeTGA(command.fileName);
 }
 
-static void writeShot(const rcmdScreenshot_t& shot)
+static bool writeShot(const rcmdScreenshot_t& shot)
 {
     const bool jpeg = shot.kind == SHOT_JPEG;
     const shotBuffer_t picture = readScreen(shot, jpeg ? 4 : 3);
     applyDisplayRamp(picture);
-    if (jpeg) {
-        ri.writeFile(shot.fileName, picture.pixels().data(), 1); // claims the name, whatever the encoder does
-        SaveJPG(shot.fileName, JPEG_QUALITY, shot.width, shot.height, picture.pixels());
-    } else {
-        picture.writeTGA(shot.fileName);
-    }
+    if (!jpeg)
+        return picture.writeTGA(shot.fileName);
+    // Claims the name, whatever the encoder does; a name that cannot be claimed is not worth encoding for.
+    return ri.writeFile(shot.fileName, picture.pixels().data(), 1) &&
+           SaveJPG(shot.fileName, JPEG_QUALITY, shot.width, shot.height, picture.pixels());
 }
 
+// A file that was not written has had its own message.
 static void takeShot(const rcmdScreenshot_t& shot)
 {
-    if (shot.kind == SHOT_LEVEL)
-        writeLevelShot(shot);
-    else
-        writeShot(shot);
-    if (shot.announce)
+    const bool written = shot.kind == SHOT_LEVEL ? writeLevelShot(shot) : writeShot(shot);
+    if (written && shot.announce)
         R_Print("Wrote %s\n", shot.fileName);
 }
 

@@ -75,5 +75,5 @@ float R_FogFactor(float s, float t);
 int R_CountUsedTexels(int32_t frameCount);
 void R_ListImages();
 
-// The pixels are rows of R, G, B and an ignored byte, the bottom row first.
-void SaveJPG(const char* fileName, int quality, int width, int height, std::span<const uint8_t> pixels);
+// The pixels are rows of R, G, B and an ignored byte, the bottom row first. False when the file was not written.
+bool SaveJPG(const char* fileName, int quality, int width, int height, std::span<const uint8_t> pixels);

@@ -279,8 +279,12 @@ decodedImage_t LoadBMP(const char* name)
     const byteSpan_t data = reader.readBytes(static_cast<int64_t>(stride * rows));
     if (reader.failed())
         return R_RefuseShortImage(name);
-    for (size_t y = 0; y < rows; y++)
-        decodeBmpRow(&data[y * stride], storedBytes, palette, {image.row(rows - 1 - y), image.rowBytes()});
+    // A negative height stores the picture from the top row down, a positive one from the bottom row up.
+    const bool isTopDown = header.height < 0;
+    for (size_t y = 0; y < rows; y++) {
+        const size_t row = isTopDown ? y : rows - 1 - y;
+        decodeBmpRow(&data[y * stride], storedBytes, palette, {image.row(row), image.rowBytes()});
+    }
     return image;
 }
 

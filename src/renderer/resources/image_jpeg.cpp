@@ -170,15 +170,13 @@ static bool encode(jpegDestination_t& destination, int quality, int width, int h
     });
 }
 
-void SaveJPG(const char* fileName, int quality, int width, int height, std::span<const uint8_t> pixels)
+bool SaveJPG(const char* fileName, int quality, int width, int height, std::span<const uint8_t> pixels)
 {
     // Only a tiny picture grows by being compressed.
     for (size_t capacity = std::max(pixels.size(), TEXEL_BYTES);; capacity *= 2) {
         const auto buffer = R_TempArray<uint8_t>(capacity);
         jpegDestination_t destination({buffer.get(), capacity});
-        if (encode(destination, quality, width, height, pixels.data())) {
-            ri.writeFile(fileName, buffer.get(), static_cast<int>(capacity - destination.free_in_buffer));
-            return;
-        }
+        if (encode(destination, quality, width, height, pixels.data()))
+            return ri.writeFile(fileName, buffer.get(), static_cast<int>(capacity - destination.free_in_buffer));
     }
 }
