@@ -177,8 +177,10 @@ void S_MixAhead(bool evenIfStill)
 
     S_ScanChannels();
     S_MoveUnpaintedRawSamplesTo(snd.paintedTime);
-    // One that comes soon after the last reaches as far as it did, since the next comes no sooner for it.
-    const int32_t endTime = evenIfStill ? std::max(endOfMix(now), reached) : endOfMix(now);
+    // One that comes soon after the last reaches as far as it did, since the next comes no sooner for it: within the
+    // device's buffer, beyond which the last one's end lies when the timeline has just restarted.
+    const int32_t endTime =
+        evenIfStill ? std::max(endOfMix(now), std::min(reached, snd.soundTime + deviceFrames())) : endOfMix(now);
     SNDDMA_BeginPainting();
     if (soundDma.buffer)
         S_PaintAhead(endTime);

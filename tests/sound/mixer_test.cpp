@@ -417,3 +417,19 @@ TEST_F(Mixer, RawSamplesPaintedAtOnceAreHeardWholeBeforeTheNextMix)
         EXPECT_EQ(std::ranges::mismatch(heard, expected).in1 - heard.begin(), std::ssize(heard)) << msecToTheNextMix;
     }
 }
+
+// A mix that paints at once reaches as far as the last one did, but not across a restart of the timeline, where the
+// last one's end lies a whole timeline ahead: it paints no further than the device's buffer, 16384 frames.
+TEST_F(Mixer, PaintingAtOnceWhenTheTimelineRestartsPaintsOnlyAhead)
+{
+    start();
+    run("s_mixahead 0");
+    skipTo((1 << 30) - 20000);
+    run("s_mixahead 0.2");
+    while (snd.paintedTime <= 0x40000000)
+        mixAndPlay(512);
+    speaker.play(static_cast<int>(16384 - speaker.framesPlayed % 16384));
+    S_PaintRawSamplesNow();
+    EXPECT_LT(snd.soundTime, 16384);
+    EXPECT_LE(snd.paintedTime - snd.soundTime, 16384);
+}
