@@ -388,18 +388,20 @@ TEST_P(SilentFilm, FollowsItsClock)
 }
 
 // A film whose device stands still ends once its pictures are done and what was left of its sound has had its time:
-// here all of it and s_mixPreStep, 1.05 s, and a little more.
+// here all of it and s_mixPreStep, 1.05 s, and a little more. That time is the device's, whatever the timescale.
 TEST_F(FilmTimeline, EndsWhileItsDeviceStandsStill)
 {
     start();
     const filmShape_t shape = {FFMPEG, false, 30, RATE, false};
     engine.putFile("video/film.roq", film_t(shape).video.bytes);
-    const watch_t how = {"cinematic film.roq", 16, 1, 4000, 0, 0, true};
-    const int32_t start = scripted.now + how.frameMsec;
-    const viewing_t seen = watch(how);
+    for (const float timescale : {0.5f, 1.0f, 2.0f}) {
+        const watch_t how = {"cinematic film.roq", 16, timescale, 6000, 0, 0, true};
+        const int32_t start = scripted.now + how.frameMsec;
+        const viewing_t seen = watch(how);
 
-    ASSERT_TRUE(seen.endedAt);
-    const auto picturesEnd = static_cast<int>(picturesOnTheClock(how, shape.pictures, ENDS, start).usedUp) * 16;
-    EXPECT_GE(*seen.endedAt, picturesEnd + 1000);
-    EXPECT_LE(*seen.endedAt, picturesEnd + 1050 + 100 + how.frameMsec);
+        ASSERT_TRUE(seen.endedAt) << timescale;
+        const auto picturesEnd = static_cast<int>(picturesOnTheClock(how, shape.pictures, ENDS, start).usedUp) * 16;
+        EXPECT_GE(*seen.endedAt, picturesEnd + 1000) << timescale;
+        EXPECT_LE(*seen.endedAt, picturesEnd + 1050 + 100 + how.frameMsec) << timescale;
+    }
 }
