@@ -359,6 +359,33 @@ TEST_F(FilmTimeline, AfterAStallThePicturesWaitForTheirSound)
     EXPECT_GT(checked, 20);
 }
 
+// A stall while the last picture waits for the sound puts the rest of the sound back, and the end waits for it as long:
+// the last picture stays until the film's last sample has been heard, with at most a millisecond of it still to play,
+// and what is heard after the stall keeps its order.
+TEST_F(FilmTimeline, AStallAfterThePicturesPutsTheEndBackWithTheSound)
+{
+    start();
+    const filmShape_t shape = {FFMPEG, false, 30, 30 * PICTURE_FRAMES + 3 * RATE / 2, false, true};
+    const film_t film(shape);
+    engine.putFile("video/film.roq", film.video.bytes);
+    const int stallAt = 1104; // after the pictures' end at 1040 ms
+    const viewing_t seen = watch({"cinematic film.roq", 16, 1, 5000, stallAt, 720});
+
+    ASSERT_TRUE(seen.endedAt);
+    ASSERT_FALSE(seen.heard.empty());
+    EXPECT_EQ(seen.heard.back(), film.sound.back());
+    const auto end = std::ranges::find(seen.moments, *seen.endedAt, &moment_t::msec);
+    ASSERT_NE(end, seen.moments.end());
+    EXPECT_GE(end->heard, std::ssize(seen.heard) - RATE / 1000);
+    int16_t last = INT16_MIN;
+    for (const moment_t& moment : seen.moments) {
+        if (moment.msec < stallAt + 720 + 300 || !moment.playing)
+            continue;
+        EXPECT_GT(moment.playing, last) << moment.msec;
+        last = moment.playing;
+    }
+}
+
 // Without a device, or with the sound system off, a film's pictures follow their clock to their end, also at a repeat,
 // whatever sound it has.
 struct SilentFilm : FilmTimeline, testing::WithParamInterface<std::tuple<const char*, ending_t>> {};

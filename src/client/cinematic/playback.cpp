@@ -357,14 +357,18 @@ static void readSound(cinHandle_t& video, int32_t now)
 }
 
 // At timescale 1 the frames keep with the sound: where it had fallen behind the mixer and went on from its reach, they
-// wait for it as long. At any other the sound cannot keep with them, and they follow their own clock. A texture's clock
-// skips the time that it was out of sight instead.
+// wait for it as long, and so does the latest end. At any other the sound cannot keep with them, and they follow their
+// own clock. A texture's clock skips the time that it was out of sight instead.
 static void followSound(cinHandle_t& video)
 {
     const int32_t putBack = S_RawSamplesPutBackMsec();
     const bool follows = !(video.flags & (CIN_SILENT | CIN_SHADER)) && com_timescale->value == 1.0f;
-    if (follows && putBack > video.soundPutBack)
-        video.startTime = Math_WrapAdd(video.startTime, putBack - video.soundPutBack);
+    if (follows && putBack > video.soundPutBack) {
+        const int32_t late = putBack - video.soundPutBack;
+        video.startTime = Math_WrapAdd(video.startTime, late);
+        if (video.endTime)
+            video.endTime = Math_WrapAdd(*video.endTime, late);
+    }
     video.soundPutBack = putBack; // less once the raw samples have been restarted
 }
 
