@@ -2,6 +2,7 @@
 // scripted timeline: the device plays steadily with the clock, and each client frame mixes, advances the film and shows
 // its picture, as the client's own frame does.
 #include "client/cinematic/cinematic.h"
+#include "client/screen/draw.h"
 #include "core/cvar.h"
 #include "core/host.h"
 #include "sound/sound.h"
@@ -104,6 +105,7 @@ struct watch_t {
     int forMsec;
     int stallAt = 0, stallMsec = 0; // the client stands still that long before the frame at that time
     bool deviceStill = false;
+    bool byModule = false; // in place of the command, played in the first frame and advanced from the next
 };
 
 struct FilmTimeline : clientTest_t {
@@ -115,7 +117,8 @@ struct FilmTimeline : clientTest_t {
         };
     }
 
-    // The command comes at the start of a client frame, as the console's text does, after the device went on.
+    // The command comes at the start of a client frame, as the console's text does, after the device went on. A module
+    // advances and draws its film before the frame's mix, as the screen is drawn before the sound's frame.
     viewing_t watch(const watch_t& how)
     {
         Cvar_SetForced("timescale", std::to_string(how.timescale).c_str());
@@ -126,6 +129,7 @@ struct FilmTimeline : clientTest_t {
         const int64_t played = speaker.framesPlayed;
         viewing_t seen;
         int16_t playing = 0;
+        int handle = -1;
         for (int msec = 0; msec <= how.forMsec; msec += how.frameMsec) {
             if (how.stallMsec && msec == how.stallAt)
                 msec += how.stallMsec;
@@ -138,16 +142,25 @@ struct FilmTimeline : clientTest_t {
                     seen.heard.push_back(both[i]);
                 playing = both[i];
             }
-            if (msec == 0)
-                engine.run(how.command);
-            S_RunFrame();
-            CIN_RunFullscreen();
             shownPicture = -1;
-            CIN_DrawFullscreen();
+            if (how.byModule) {
+                if (msec == 0)
+                    handle = trFMV::play("film.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, 0);
+                else if (CIN_Advance(handle) == CIN_PLAYING)
+                    CIN_Draw(handle);
+                S_RunFrame();
+            } else {
+                if (msec == 0)
+                    engine.run(how.command);
+                S_RunFrame();
+                CIN_RunFullscreen();
+                CIN_DrawFullscreen();
+            }
             seen.moments.push_back({msec, shownPicture, std::ssize(seen.heard), playing});
-            if (!seen.endedAt && cls.state != CONN_CINEMATIC)
+            if (!seen.endedAt && !how.byModule && cls.state != CONN_CINEMATIC)
                 seen.endedAt = msec;
         }
+        trFMV::stop(handle);
         CIN_StopFullscreen();
         Cvar_SetForced("timescale", "1");
         return seen;
@@ -383,6 +396,34 @@ TEST_F(FilmTimeline, AStallAfterThePicturesPutsTheEndBackWithTheSound)
             continue;
         EXPECT_GT(moment.playing, last) << moment.msec;
         last = moment.playing;
+    }
+}
+
+// A module's film that is first advanced a frame after it was played, with a mix between, starts its sound where that
+// frame's mix can paint it, from s_mixahead beyond the play position: its pictures wait for it as long, whichever its
+// layout, and are within one picture of the sound that the device plays. All of the sound is heard once.
+TEST_F(FilmTimeline, AModuleFilmFirstAdvancedAfterAMixKeepsWithItsSound)
+{
+    start();
+    for (const soundLayout_t layout : {FFMPEG, LEADS}) {
+        for (const bool stereo : {false, true}) {
+            const filmShape_t shape = {layout, stereo, 90, 90 * PICTURE_FRAMES, false};
+            const film_t film(shape);
+            engine.putFile("video/film.roq", film.video.bytes);
+            const viewing_t seen = watch({.frameMsec = 16, .timescale = 1, .forMsec = 4000, .byModule = true});
+
+            const std::string name = nameOf(shape, 16, 1);
+            EXPECT_EQ(differenceOf(seen.heard, film.sound), "") << name;
+            int checked = 0;
+            for (const moment_t& moment : seen.moments) {
+                if (moment.picture < 1 || moment.picture >= shape.pictures - 1)
+                    continue;
+                EXPECT_NEAR(moment.heard, moment.picture * PICTURE_FRAMES, PICTURE_FRAMES)
+                    << name << " at " << moment.msec << " ms";
+                checked++;
+            }
+            EXPECT_GT(checked, 100) << name;
+        }
     }
 }
 

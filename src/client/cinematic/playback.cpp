@@ -132,6 +132,7 @@ void CIN_Restart(cinHandle_t& video)
     if (ownedHandle_t file = CIN_OpenFile(video.path.c_str())) {
         beginPass(video, std::move(file), CIN_RESTARTED);
         shared.sound.awaitsClock = video.hasSound;
+        video.soundPutBack = S_RawSamplesPutBackMsec(); // the pass follows only what is put back from here on
     }
 }
 
@@ -358,9 +359,12 @@ static void readSound(cinHandle_t& video, int32_t now)
 
 // At timescale 1 the frames keep with the sound: where it had fallen behind the mixer and went on from its reach, they
 // wait for it as long, and so does the latest end. At any other the sound cannot keep with them, and they follow their
-// own clock. A texture's clock skips the time that it was out of sight instead.
+// own clock. A texture's clock skips the time that it was out of sight instead. What the sound was put back by before
+// the video information, which starts the clock afresh, is followed once the clock has started.
 static void followSound(cinHandle_t& video)
 {
+    if (video.frameCounter == -1)
+        return;
     const int32_t putBack = S_RawSamplesPutBackMsec();
     const bool follows = !(video.flags & (CIN_SILENT | CIN_SHADER)) && com_timescale->value == 1.0f;
     if (follows && putBack > video.soundPutBack) {
