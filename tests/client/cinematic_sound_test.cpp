@@ -106,6 +106,7 @@ struct watch_t {
     int stallAt = 0, stallMsec = 0; // the client stands still that long before the frame at that time
     bool deviceStill = false;
     bool byModule = false; // in place of the command, played in the first frame and advanced from the next
+    int stopAt = 0;        // when the module stops it
 };
 
 struct FilmTimeline : clientTest_t {
@@ -146,6 +147,8 @@ struct FilmTimeline : clientTest_t {
             if (how.byModule) {
                 if (msec == 0)
                     handle = trFMV::play("film.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, 0);
+                else if (how.stopAt && msec >= how.stopAt)
+                    trFMV::stop(handle);
                 else if (CIN_Advance(handle) == CIN_PLAYING)
                     CIN_Draw(handle);
                 S_RunFrame();
@@ -425,6 +428,21 @@ TEST_F(FilmTimeline, AModuleFilmFirstAdvancedAfterAMixKeepsWithItsSound)
             EXPECT_GT(checked, 100) << name;
         }
     }
+}
+
+// A module that stops its film stops its sound too: what the device is about to play goes on, up to where the next mix
+// paints (s_mixPreStep, 0.05 s, and the frame's 16 ms), while the raw samples held a good deal more of it.
+TEST_F(FilmTimeline, AStoppedFilmTakesItsSoundAlong)
+{
+    start();
+    const filmShape_t shape = {FFMPEG, false, 90, 90 * PICTURE_FRAMES, false};
+    engine.putFile("video/film.roq", film_t(shape).video.bytes);
+    const viewing_t seen = watch({.frameMsec = 16, .timescale = 1, .forMsec = 3000, .byModule = true, .stopAt = 1008});
+
+    const auto stopped = std::ranges::find(seen.moments, 1008, &moment_t::msec);
+    ASSERT_NE(stopped, seen.moments.end());
+    EXPECT_GT(stopped->heard, RATE / 2);
+    EXPECT_LE(seen.heard.size() - static_cast<size_t>(stopped->heard), static_cast<size_t>(RATE * 66 / 1000));
 }
 
 // Without a device, or with the sound system off, a film's pictures follow their clock to their end, also at a repeat,

@@ -174,13 +174,13 @@ TEST_F(Cinematic, SoundInsideContainersReachesTheSpeaker)
         S_RunFrame();
         const int handle = play(video, flags);
         watch(handle, {0, 34});
-        trFMV::stop(handle);
 
         std::vector<int16_t> heard;
         for (int frame = 0; frame < 20; frame++) {
             client->frames(1, 10);
             std::ranges::copy(speaker.play(220), std::back_inserter(heard));
         }
+        trFMV::stop(handle);
         std::erase(heard, 0);
         EXPECT_EQ(heard,
                   flags ? std::vector<int16_t>{} : (std::vector<int16_t>{4612, -4105, 109, 109, 105, 105, 7, 7}));

@@ -84,10 +84,19 @@ static void closeSoundReader()
         Sys_StreamCloseHint(file.get());
 }
 
+static bool soundHasPlayed()
+{
+    return !shared.sound.file && (!shared.sound.queued || S_RawSamplesLeftMsec() == 0);
+}
+
+// A video that is closed before its sound has played takes what the mixer has not yet painted of it along.
 void CIN_CloseFile(cinHandle_t& video)
 {
-    if (CIN_OwnsDecoder(video))
+    if (CIN_OwnsDecoder(video)) {
+        if (shared.sound.queued && !soundHasPlayed())
+            S_RestartRawSamples();
         closeSoundReader();
+    }
     if (const ownedHandle_t file{std::exchange(video.file, 0)})
         Sys_StreamCloseHint(file.get());
 }
@@ -374,11 +383,6 @@ static void followSound(cinHandle_t& video)
             video.endTime = Math_WrapAdd(*video.endTime, late);
     }
     video.soundPutBack = putBack; // less once the raw samples have been restarted
-}
-
-static bool soundHasPlayed()
-{
-    return !shared.sound.file && (!shared.sound.queued || S_RawSamplesLeftMsec() == 0);
 }
 
 // A video without a frame has nothing to hold or repeat.
