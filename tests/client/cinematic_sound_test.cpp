@@ -8,6 +8,7 @@
 #include "sound/sound.h"
 #include "tests/client/fixture.h"
 #include "tests/support/scripted/speaker.h"
+#include "tools/sound/wav_writer.h"
 #include "tools/video/roq_writer.h"
 
 #include <sstream>
@@ -24,6 +25,12 @@ enum soundLayout_t {
     LEADS,  // the sound of twelve pictures before the video information, then each picture's own before it
 };
 enum ending_t { ENDS, HOLDS, LOOPS };
+
+const char* commandFor(ending_t ending)
+{
+    constexpr const char* commands[] = {"cinematic film.roq", "cinematic film.roq 1", "cinematic film.roq 2"};
+    return commands[ending];
+}
 
 struct filmShape_t {
     soundLayout_t layout;
@@ -249,9 +256,7 @@ INSTANTIATE_TEST_SUITE_P(EndingsAndLayouts, CinematicSound,
 TEST_P(CinematicSound, IsHeardOnceInOrderWithItsPicturesAndEnds)
 {
     const auto [ending, layout] = GetParam();
-    const char* const command = ending == ENDS    ? "cinematic film.roq"
-                                : ending == HOLDS ? "cinematic film.roq 1"
-                                                  : "cinematic film.roq 2";
+    const char* const command = commandFor(ending);
     std::vector<filmShape_t> shapes;
     for (const int pictures : {1, 3, 90}) {
         for (const bool large : {false, true}) {
@@ -445,6 +450,29 @@ TEST_F(FilmTimeline, AStoppedFilmTakesItsSoundAlong)
     EXPECT_LE(seen.heard.size() - static_cast<size_t>(stopped->heard), static_cast<size_t>(RATE * 66 / 1000));
 }
 
+// A film that has ended leaves the raw samples alone when it is closed: music that plays after a held film is not cut
+// when the module stops the film.
+TEST_F(FilmTimeline, AFilmClosedAfterItsEndLeavesTheMusicAlone)
+{
+    start();
+    engine.putFile("video/film.roq", film_t({FFMPEG, false, 3, 3 * PICTURE_FRAMES, false}).video.bytes);
+    engine.putFile("music.wav", writeWav(samples_t(2 * RATE, 1000)));
+    const int handle = trFMV::play("film.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, CIN_HOLD);
+    for (int frame = 0; frame < 60 && CIN_Advance(handle) != CIN_IDLE; frame++) {
+        scripted.now += 16;
+        speaker.play(16 * RATE / 1000);
+        S_RunFrame();
+    }
+    ASSERT_EQ(CIN_Advance(handle), CIN_IDLE);
+
+    S_StartBackgroundTrack("music.wav", nullptr);
+    S_RunFrame();
+    const int32_t queued = S_RawSamplesLeftMsec();
+    EXPECT_GT(queued, 500);
+    trFMV::stop(handle);
+    EXPECT_EQ(S_RawSamplesLeftMsec(), queued);
+}
+
 // Without a device, or with the sound system off, a film's pictures follow their clock to their end, also at a repeat,
 // whatever sound it has.
 struct SilentFilm : FilmTimeline, testing::WithParamInterface<std::tuple<const char*, ending_t>> {};
@@ -460,9 +488,7 @@ TEST_P(SilentFilm, FollowsItsClock)
     start(*device == '+' ? device : "");
     const filmShape_t shape = {FFMPEG, false, 30, RATE, false};
     engine.putFile("video/film.roq", film_t(shape).video.bytes);
-    const char* const command = ending == ENDS    ? "cinematic film.roq"
-                                : ending == HOLDS ? "cinematic film.roq 1"
-                                                  : "cinematic film.roq 2";
+    const char* const command = commandFor(ending);
     const watch_t how = {command, 16, 1, 4000};
     const int32_t start = scripted.now + how.frameMsec;
     const viewing_t seen = watch(how);

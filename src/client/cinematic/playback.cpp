@@ -89,7 +89,8 @@ static bool soundHasPlayed()
     return !shared.sound.file && (!shared.sound.queued || S_RawSamplesLeftMsec() == 0);
 }
 
-// A video that is closed before its sound has played takes what the mixer has not yet painted of it along.
+// A video that is closed while its pass still plays takes the raw samples that the mixer has not yet painted along:
+// its sound fills them, and any music that shares them goes too. Once the pass has ended they are left alone.
 void CIN_CloseFile(cinHandle_t& video)
 {
     if (CIN_OwnsDecoder(video)) {
@@ -392,6 +393,7 @@ static void endPassOnceSoundHasPlayed(cinHandle_t& video, int32_t now)
         (!soundHasPlayed() && Math_WrapSub(now, *video.endTime) < 0))
         return;
     closeSoundReader();
+    shared.sound.queued = 0; // what the raw samples now hold is no longer the pass's
     if (video.frameInThisPass && (video.flags & CIN_HOLD))
         video.status = CIN_IDLE;
     else if (video.frameInThisPass && (video.flags & CIN_LOOP))
