@@ -26,6 +26,9 @@ enum soundLayout_t {
 };
 enum ending_t { ENDS, HOLDS, LOOPS };
 
+// What follows the film's last chunk: nothing, or a chunk that the player cannot play, which ends the pictures there.
+enum tail_t { NO_TAIL, UNKNOWN_TYPE, TOO_LARGE, SIGNATURE, UNDECODABLE_PICTURE };
+
 const char* commandFor(ending_t ending)
 {
     constexpr const char* commands[] = {"cinematic film.roq", "cinematic film.roq 1", "cinematic film.roq 2"};
@@ -39,6 +42,7 @@ struct filmShape_t {
     int soundFrames;
     bool large;
     bool climbs = false; // mono sound that climbs by 1 from -30000 to the end, so that each value tells its place
+    tail_t tail = NO_TAIL;
 };
 
 constexpr int CLIMB_START = -30000;
@@ -72,6 +76,18 @@ struct film_t {
         }
         while (shape.layout != NO_SOUND && queued < shape.soundFrames)
             addSound(PICTURE_FRAMES);
+        addTail(shape.tail);
+    }
+
+    void addTail(tail_t tail)
+    {
+        switch (tail) {
+        case NO_TAIL: break;
+        case UNKNOWN_TYPE: video.chunk(0x1099); break;
+        case TOO_LARGE: appendBytes(video.bytes, bytes_t{0x20, 0x10, 0x01, 0x00, 0x01, 0, 0, 0}); break;
+        case SIGNATURE: video.chunk(ROQ_SIGNATURE, 30); break;
+        case UNDECODABLE_PICTURE: video.chunk(ROQ_FRAME); break; // no block codes at all
+        }
     }
 
     void addPicture(int luma, bool large)
@@ -181,8 +197,8 @@ std::string nameOf(const filmShape_t& shape, int frameMsec, float timescale)
 {
     std::ostringstream name;
     name << "layout " << shape.layout << (shape.stereo ? " stereo" : " mono") << ", " << shape.pictures
-         << " pictures, sound " << shape.soundFrames << (shape.large ? ", large" : "") << ", frames of " << frameMsec
-         << " ms, timescale " << timescale;
+         << " pictures, sound " << shape.soundFrames << (shape.large ? ", large" : "") << ", tail " << shape.tail
+         << ", frames of " << frameMsec << " ms, timescale " << timescale;
     return name.str();
 }
 
@@ -241,40 +257,20 @@ std::string differenceOf(const std::vector<int16_t>& heard, const std::vector<in
 
 struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<ending_t, soundLayout_t>> {
     void SetUp() override { start(); }
-};
 
-INSTANTIATE_TEST_SUITE_P(EndingsAndLayouts, CinematicSound,
-                         testing::Combine(testing::Values(ENDS, HOLDS, LOOPS),
-                                          testing::Values(NO_SOUND, FFMPEG, LEADS)));
-
-// Every sample of the sound is heard once and in order, and each pass whole. The pictures of the first pass follow
-// their clock, and those of a film without sound always. At timescale 1 the picture on show is within one picture of
-// the sound that the device is playing, as long as it has sound and is not the last: the device plays the sound 0.05 s
-// (s_mixPreStep) after the command, and the clock puts the second picture on show a thirtieth of a second after it. A
-// film ends once its clock has passed its pictures and its sound has played, not before; one that holds or repeats
-// does so.
-TEST_P(CinematicSound, IsHeardOnceInOrderWithItsPicturesAndEnds)
-{
-    const auto [ending, layout] = GetParam();
-    const char* const command = commandFor(ending);
-    std::vector<filmShape_t> shapes;
-    for (const int pictures : {1, 3, 90}) {
-        for (const bool large : {false, true}) {
-            if (layout == NO_SOUND)
-                shapes.push_back({NO_SOUND, false, pictures, 0, large});
-            for (const bool stereo : {false, true}) {
-                const int frames = pictures * PICTURE_FRAMES;
-                for (const int sound : {frames / 2, frames, frames + RATE / 2, frames + 2 * RATE}) {
-                    if (layout != NO_SOUND)
-                        shapes.push_back({layout, stereo, pictures, sound, large});
-                }
-            }
-        }
-    }
-
-    for (const filmShape_t& shape : shapes) {
+    // Every sample of the sound is heard once and in order, and each pass whole. The pictures of the first pass follow
+    // their clock, and those of a film without sound always. At timescale 1 the picture on show is within one picture
+    // of the sound that the device is playing, as long as it has sound and is not the last: the device plays the sound
+    // 0.05 s (s_mixPreStep) after the command, and the clock puts the second picture on show a thirtieth of a second
+    // after it. A film ends once its clock has passed its pictures and its sound has played, not before; one that
+    // holds or repeats does so, but a chunk that cannot be played ends even a film that would hold.
+    void watchEveryFrameAndTimescale(const filmShape_t& shape, ending_t ending)
+    {
         const film_t film(shape);
         engine.putFile("video/film.roq", film.video.bytes);
+        const char* const command = commandFor(ending);
+        if (shape.tail != NO_TAIL && ending == HOLDS)
+            ending = ENDS;
         const auto length = std::ssize(film.sound);
         for (const int frameMsec : {8, 16, 33, 66, 100}) {
             for (const float timescale : {0.5f, 1.0f, 2.0f}) {
@@ -347,6 +343,47 @@ TEST_P(CinematicSound, IsHeardOnceInOrderWithItsPicturesAndEnds)
                             << name << " at " << moment.msec << " ms";
                     }
                 }
+            }
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EndingsAndLayouts, CinematicSound,
+                         testing::Combine(testing::Values(ENDS, HOLDS, LOOPS),
+                                          testing::Values(NO_SOUND, FFMPEG, LEADS)));
+
+// Sound half as long as the pictures, as long, and 0.5 s and 2 s longer.
+std::vector<int> soundLengthsFor(soundLayout_t layout, int pictures)
+{
+    const int frames = pictures * PICTURE_FRAMES;
+    return layout == NO_SOUND ? std::vector{0} : std::vector{frames / 2, frames, frames + RATE / 2, frames + 2 * RATE};
+}
+
+TEST_P(CinematicSound, IsHeardOnceInOrderWithItsPicturesAndEnds)
+{
+    const auto [ending, layout] = GetParam();
+    for (const int pictures : {1, 3, 90}) {
+        for (const bool large : {false, true}) {
+            for (const bool stereo : {false, true}) {
+                for (const int sound : soundLengthsFor(layout, pictures)) {
+                    if (!stereo || layout != NO_SOUND)
+                        watchEveryFrameAndTimescale({layout, stereo, pictures, sound, large}, ending);
+                }
+            }
+        }
+    }
+}
+
+// A chunk after the last picture that cannot be played ends the pictures as the end of the file does: the last picture
+// stays while the sound that came before the chunk plays out.
+TEST_P(CinematicSound, AChunkThatCannotBePlayedEndsThePicturesAndTheSoundPlaysOut)
+{
+    const auto [ending, layout] = GetParam();
+    for (const tail_t tail : {UNKNOWN_TYPE, TOO_LARGE, SIGNATURE, UNDECODABLE_PICTURE}) {
+        for (const bool stereo : {false, true}) {
+            for (const int sound : soundLengthsFor(layout, 30)) {
+                if (!stereo || layout != NO_SOUND)
+                    watchEveryFrameAndTimescale({layout, stereo, 30, sound, false, false, tail}, ending);
             }
         }
     }
@@ -433,6 +470,30 @@ TEST_F(FilmTimeline, AModuleFilmFirstAdvancedAfterAMixKeepsWithItsSound)
             EXPECT_GT(checked, 100) << name;
         }
     }
+}
+
+// A picture in the middle that cannot be decoded ends the film there: the sound that came before it is heard whole and
+// in order, and the film ends once what it has given the mixer has played, so that none of its sound outlasts it.
+TEST_F(FilmTimeline, APictureThatCannotBeDecodedEndsTheFilmWithItsSound)
+{
+    start();
+    const int before = 15, after = 15; // so that the climb stays below 0, which is not heard
+    film_t film({FFMPEG, false, before, (before + 8) * PICTURE_FRAMES, false, true, UNDECODABLE_PICTURE});
+    const auto given = static_cast<int16_t>(CLIMB_START + std::ssize(film.sound));
+    for (int picture = 0; picture < after; picture++) {
+        film.addPicture(16 + before + picture, false);
+        film.video.chunk(ROQ_MONO, given + picture * PICTURE_FRAMES, bytes_t(PICTURE_FRAMES, 1));
+    }
+    engine.putFile("video/film.roq", film.video.bytes);
+    const viewing_t seen = watch({"cinematic film.roq", 16, 1, 4000});
+
+    ASSERT_TRUE(seen.endedAt);
+    ASSERT_GE(seen.heard.size(), film.sound.size());
+    for (size_t i = 0; i < seen.heard.size(); i++)
+        ASSERT_EQ(seen.heard[i], CLIMB_START + 1 + static_cast<int>(i)) << i;
+    const auto end = std::ranges::find(seen.moments, *seen.endedAt, &moment_t::msec);
+    ASSERT_NE(end, seen.moments.end());
+    EXPECT_GE(end->heard, std::ssize(seen.heard) - RATE / 1000);
 }
 
 // A module that stops its film stops its sound too: what the device is about to play goes on, up to where the next mix

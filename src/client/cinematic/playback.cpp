@@ -24,6 +24,8 @@ constexpr int64_t SOUND_WAIT_MARGIN_MSEC = 100;
 // It places every chunk no sooner than the frame before it, with silence between.
 struct soundReader_t {
     fsHandle_t file; // none for a silent video, and once nothing is left to read
+    int chunksRead;
+    std::optional<int> readsUpTo; // chunks: the pictures ended at the next, which they could not play
     int picturesPassed;
     bool passedInfo;
     bool awaitsClock; // a later pass of a video with sound starts its sound where the next mix paints, with its clock
@@ -121,7 +123,8 @@ static void beginPass(cinHandle_t& video, ownedHandle_t file, cinStatus_t status
     video.status = status;
     video.startTime = video.lastTime = videoClock();
     video.frameCounter = -1;
-    video.picturesEnded = false;
+    video.chunksRead = 0;
+    video.picturesEnded = video.unplayable = false;
     video.endTime.reset();
     shared.owner = &video;
     shared.decoder.width = shared.decoder.height = 0;
@@ -220,7 +223,7 @@ static int payloadSizeOf(const roqChunkHeader_t& header)
 
 // A video that ends waits on its last frame while its sound plays: what the mixer has, and what the sound's reader has
 // yet to give it, which the pictures' reader has counted.
-static void reachEndOfFile(cinHandle_t& video)
+static void reachEndOfPictures(cinHandle_t& video)
 {
     video.picturesEnded = true;
     const soundReader_t& sound = shared.sound;
@@ -229,24 +232,45 @@ static void reachEndOfFile(cinHandle_t& video)
     video.endTime = Math_WrapAdd(videoClock(), clockMsecOf(soundLeftMsec + SOUND_WAIT_MARGIN_MSEC));
 }
 
+// The sound's reader gives no sound from that chunk on. One that has already passed it stops at once, and what it gave
+// from beyond still plays; one that has not given the chunk before it goes on up to there.
+static void stopSoundBefore(int chunk)
+{
+    soundReader_t& sound = shared.sound;
+    if (sound.chunksRead < chunk) {
+        sound.readsUpTo = chunk - 1;
+        return;
+    }
+    closeSoundReader();
+    sound.waiting = {};
+}
+
+// Such a chunk ends the pictures as the end of the file does, and the sound that came before it plays out.
+static void reachUnplayableChunk(cinHandle_t& video)
+{
+    video.unplayable = true;
+    stopSoundBefore(video.chunksRead);
+    reachEndOfPictures(video);
+}
+
 // One chunk, and those that a packet ties to it.
 static void CIN_ReadChunks(cinHandle_t& video)
 {
     for (int following = 0; following >= 0 && video.status == CIN_PLAYING && !video.picturesEnded; following--) {
         roqChunkHeader_t header;
         if (!readWhole(video.file, &header, sizeof header))
-            return reachEndOfFile(video);
+            return reachEndOfPictures(video);
+        video.chunksRead++;
         if (isDamaged(header)) {
             Com_DevPrint("roq_size>65536||roq_id==0x1084\n");
-            video.status = CIN_ENDED;
-            return;
+            return reachUnplayableChunk(video);
         }
 
         const int size = payloadSizeOf(header);
         if (!readWhole(video.file, shared.payload, size))
-            return reachEndOfFile(video);
+            return reachEndOfPictures(video);
         if (!takeChunk(video, header, {shared.payload, static_cast<size_t>(size)}))
-            video.status = CIN_ENDED;
+            return reachUnplayableChunk(video);
         if (header.type == ROQ_PACKET)
             following = header.argument;
     }
@@ -319,7 +343,10 @@ static void readSoundChunk(cinHandle_t& video)
 {
     soundReader_t& sound = shared.sound;
     roqChunkHeader_t header;
-    if (!readWhole(sound.file, &header, sizeof header) || isDamaged(header))
+    if (sound.chunksRead == sound.readsUpTo || !readWhole(sound.file, &header, sizeof header))
+        return closeSoundReader();
+    sound.chunksRead++;
+    if (isDamaged(header))
         return closeSoundReader();
     const int size = payloadSizeOf(header);
     if (!readWhole(sound.file, shared.payload, size))
@@ -394,7 +421,7 @@ static void endPassOnceSoundHasPlayed(cinHandle_t& video, int32_t now)
         return;
     closeSoundReader();
     shared.sound.queued = 0; // what the raw samples now hold is no longer the pass's
-    if (video.frameInThisPass && (video.flags & CIN_HOLD))
+    if (video.frameInThisPass && (video.flags & CIN_HOLD) && !video.unplayable)
         video.status = CIN_IDLE;
     else if (video.frameInThisPass && (video.flags & CIN_LOOP))
         CIN_Restart(video);

@@ -23,8 +23,10 @@ struct cinHandle_t {
     int32_t startTime, lastTime;
     int frameCounter; // -1 before the video information
     bool frameInThisPass;
+    int chunksRead; // in this pass, as the sound's reader counts them
 
     bool picturesEnded;             // the file is used up; the last frame stays while the sound plays out
+    bool unplayable;                // a chunk that cannot be played ended them, which ends even a video that holds
     std::optional<int32_t> endTime; // then the latest end, should the sound not get played
     bool hasSound;                  // in some pass, so that the next starts its sound where the next mix paints
     int32_t soundPutBack;           // in milliseconds, as the clock last followed the sound
