@@ -128,8 +128,9 @@ struct watch_t {
     int forMsec;
     int stallAt = 0, stallMsec = 0; // the client stands still that long before the frame at that time
     bool deviceStill = false;
-    bool byModule = false; // in place of the command, played in the first frame and advanced from the next
-    int stopAt = 0;        // when the module stops it
+    bool byModule = false;  // in place of the command, played in the first frame and advanced from the next
+    int firstAdvanceAt = 0; // or from the first frame at or after this time
+    int stopAt = 0;         // when the module stops it
 };
 
 struct FilmTimeline : clientTest_t {
@@ -172,7 +173,7 @@ struct FilmTimeline : clientTest_t {
                     handle = trFMV::play("film.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, 0);
                 else if (how.stopAt && msec >= how.stopAt)
                     trFMV::stop(handle);
-                else if (CIN_Advance(handle) == CIN_PLAYING)
+                else if (msec >= how.firstAdvanceAt && CIN_Advance(handle) == CIN_PLAYING)
                     CIN_Draw(handle);
                 S_RunFrame();
             } else {
@@ -444,10 +445,10 @@ TEST_F(FilmTimeline, AStallAfterThePicturesPutsTheEndBackWithTheSound)
     }
 }
 
-// A module's film that is first advanced a frame after it was played, with a mix between, starts its sound where that
-// frame's mix can paint it, from s_mixahead beyond the play position: its pictures wait for it as long, whichever its
-// layout, and are within one picture of the sound that the device plays. All of the sound is heard once.
-TEST_F(FilmTimeline, AModuleFilmFirstAdvancedAfterAMixKeepsWithItsSound)
+// A module's film that is first advanced some time after it was played, with mixes between, starts its sound where the
+// mix paints at that advance, as its clock starts then: its pictures are within one picture of the sound that the
+// device plays, however long it waited, whichever its layout and client frame. All of the sound is heard once.
+TEST_F(FilmTimeline, AModuleFilmFirstAdvancedLateKeepsWithItsSound)
 {
     start();
     for (const soundLayout_t layout : {FFMPEG, LEADS}) {
@@ -455,19 +456,28 @@ TEST_F(FilmTimeline, AModuleFilmFirstAdvancedAfterAMixKeepsWithItsSound)
             const filmShape_t shape = {layout, stereo, 90, 90 * PICTURE_FRAMES, false};
             const film_t film(shape);
             engine.putFile("video/film.roq", film.video.bytes);
-            const viewing_t seen = watch({.frameMsec = 16, .timescale = 1, .forMsec = 4000, .byModule = true});
+            for (const int frameMsec : {16, 33}) {
+                for (const int delay : {16, 160, 500, 2000}) {
+                    const viewing_t seen = watch({.frameMsec = frameMsec,
+                                                  .timescale = 1,
+                                                  .forMsec = delay + 4000,
+                                                  .byModule = true,
+                                                  .firstAdvanceAt = delay});
 
-            const std::string name = nameOf(shape, 16, 1);
-            EXPECT_EQ(differenceOf(seen.heard, film.sound), "") << name;
-            int checked = 0;
-            for (const moment_t& moment : seen.moments) {
-                if (moment.picture < 1 || moment.picture >= shape.pictures - 1)
-                    continue;
-                EXPECT_NEAR(moment.heard, moment.picture * PICTURE_FRAMES, PICTURE_FRAMES)
-                    << name << " at " << moment.msec << " ms";
-                checked++;
+                    const std::string name =
+                        nameOf(shape, frameMsec, 1) + ", first advanced at " + std::to_string(delay) + " ms";
+                    EXPECT_EQ(differenceOf(seen.heard, film.sound), "") << name;
+                    int checked = 0;
+                    for (const moment_t& moment : seen.moments) {
+                        if (moment.picture < 1 || moment.picture >= shape.pictures - 1)
+                            continue;
+                        EXPECT_NEAR(moment.heard, moment.picture * PICTURE_FRAMES, PICTURE_FRAMES)
+                            << name << " at " << moment.msec << " ms";
+                        checked++;
+                    }
+                    EXPECT_GT(checked, 2500 / frameMsec) << name;
+                }
             }
-            EXPECT_GT(checked, 100) << name;
         }
     }
 }

@@ -27,7 +27,6 @@ struct soundReader_t {
     int chunksRead;
     std::optional<int> readsUpTo; // chunks: the pictures ended at the next, which they could not play
     int picturesPassed;
-    bool passedInfo;
     bool awaitsClock; // a later pass of a video with sound starts its sound where the next mix paints, with its clock
 
     std::span<const roqSamplePair_t> waiting; // what the raw samples had no room for yet
@@ -324,12 +323,14 @@ static bool giveWaitingSound(cinHandle_t& video)
     return sound.waiting.empty();
 }
 
-// The first sound of a pass that leads its video information, as stereo sound does, starts where a mix would paint
-// now, however long the file took to open.
+// The first sound of a pass that comes before its clock starts, as stereo sound before the video information does, or
+// any of a module's video that is first advanced a while after it was played, starts where a mix would paint now, as
+// the clock starts now: however long the file took to open, and although mixes have gone by since the video was
+// played.
 static void takeSound(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
 {
     soundReader_t& sound = shared.sound;
-    if (header.type == ROQ_STEREO && !sound.passedInfo && !sound.queued) {
+    if (video.frameCounter == -1 && !sound.queued) {
         S_RestartRawSamples();
         video.soundPutBack = S_RawSamplesPutBackMsec();
     }
@@ -353,10 +354,10 @@ static void readSoundChunk(cinHandle_t& video)
         return closeSoundReader();
 
     switch (header.type) {
-    case ROQ_INFO: sound.passedInfo = true; break;
     case ROQ_FRAME: sound.picturesPassed++; break;
     case ROQ_MONO:
     case ROQ_STEREO: takeSound(video, header, {shared.payload, static_cast<size_t>(size)}); break;
+    case ROQ_INFO:
     case ROQ_CODEBOOK:
     case ROQ_IGNORED:
     case ROQ_CONTAINER:
