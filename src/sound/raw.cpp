@@ -82,6 +82,15 @@ void S_RestartRawSamples()
     raw.putBack = 0;
 }
 
+void S_DropLastRawSamples(int64_t frames, int rate)
+{
+    if (!snd.audible() || rate <= 0)
+        return;
+    const int32_t dropped = S_TruncateInto(static_cast<double>(frames) / stepAt(rate), 0, RAW_RING_FRAMES);
+    const int32_t paintStart = S_MixWindowNow().paintStart;
+    raw.rawSampleEnd = std::max(raw.rawSampleEnd - dropped, std::min(raw.rawSampleEnd, paintStart));
+}
+
 // Frames of at most 31 bits fit in milliseconds.
 static int32_t msecOf(int64_t frames)
 {

@@ -51,6 +51,10 @@ size_t S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float 
 // Drops what is queued, so that the next raw samples play from where the next mix starts to paint.
 void S_RestartRawSamples();
 
+// Drops the last so many frames queued at that rate, but none before where the next mix starts to paint, which the
+// device may be about to play.
+void S_DropLastRawSamples(int64_t frames, int rate);
+
 // Mixes at once, although the device may not have gone on since the last mix: raw samples queued since then would
 // otherwise start only where the next mix paints, as much later as the device goes on meanwhile.
 void S_PaintRawSamplesNow();

@@ -23,7 +23,11 @@ enum soundLayout_t {
     NO_SOUND,
     FFMPEG, // after the first picture the sound of eight, then each picture's own behind it, then what is left
     LEADS,  // the sound of twelve pictures before the video information, then each picture's own before it
+    LATE,   // none up to a picture further than the sound is looked for ahead, then each picture's own behind it
 };
+
+constexpr int LATE_SOUND_PICTURE = 80;
+
 enum ending_t { ENDS, HOLDS, LOOPS };
 
 // What follows the film's last chunk: nothing, or a chunk that the player cannot play, which ends the pictures there.
@@ -46,6 +50,12 @@ struct filmShape_t {
 };
 
 constexpr int CLIMB_START = -30000;
+
+// The picture that the sound begins with: a late one's begins with the last when there are fewer.
+int soundStartOf(const filmShape_t& shape)
+{
+    return shape.layout == LATE ? std::min(LATE_SOUND_PICTURE, shape.pictures - 1) : 0;
+}
 
 // Grey pictures, each a shade lighter than the last, and sound whose values climb by 1 from a level of each chunk's
 // own, so that no sample of it is 0.
@@ -73,6 +83,8 @@ struct film_t {
             addPicture(16 + picture, shape.large);
             if (shape.layout == FFMPEG)
                 addSound(picture == 0 ? 8 * PICTURE_FRAMES : PICTURE_FRAMES);
+            if (shape.layout == LATE && picture >= LATE_SOUND_PICTURE)
+                addSound(PICTURE_FRAMES);
         }
         while (shape.layout != NO_SOUND && queued < shape.soundFrames)
             addSound(PICTURE_FRAMES);
@@ -84,7 +96,9 @@ struct film_t {
         switch (tail) {
         case NO_TAIL: break;
         case UNKNOWN_TYPE: video.chunk(0x1099); break;
-        case TOO_LARGE: appendBytes(video.bytes, bytes_t{0x20, 0x10, 0x01, 0x00, 0x01, 0, 0, 0}); break;
+        case TOO_LARGE: // the header of mono sound that claims 65,537 bytes
+            appendBytes(video.bytes, bytes_t{0x20, 0x10, 0x01, 0x00, 0x01, 0, 0, 0});
+            break;
         case SIGNATURE: video.chunk(ROQ_SIGNATURE, 30); break;
         case UNDECODABLE_PICTURE: video.chunk(ROQ_FRAME); break; // no block codes at all
         }
@@ -277,7 +291,8 @@ struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<end
             for (const float timescale : {0.5f, 1.0f, 2.0f}) {
                 const std::string name = nameOf(shape, frameMsec, timescale);
                 const double picturesEnd = (shape.pictures + 1) * 1000.0 / 30 / (timescale * timescale);
-                const double soundEnd = 50 + static_cast<double>(length) * 1000 / RATE;
+                const double soundEnd =
+                    50 + soundStartOf(shape) * 1000.0 / 30 + static_cast<double>(length) * 1000 / RATE;
                 const double passMsec = std::max(picturesEnd, soundEnd) + 2 * frameMsec;
                 const watch_t how = {command, frameMsec, timescale,
                                      static_cast<int>(ending == LOOPS ? 2.5 * passMsec : passMsec + 300)};
@@ -338,8 +353,9 @@ struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<end
                     if (moment.picture >= 0 && moment.picture < lastPicture)
                         passStart += length;
                     lastPicture = std::max(moment.picture, 0);
-                    const int64_t due = int64_t{moment.picture} * PICTURE_FRAMES;
-                    if (moment.picture >= 1 && moment.picture < shape.pictures - 1 && due < length) {
+                    const int first = soundStartOf(shape);
+                    const int64_t due = int64_t{moment.picture - first} * PICTURE_FRAMES;
+                    if (moment.picture >= first + 1 && moment.picture < shape.pictures - 1 && due < length) {
                         EXPECT_NEAR(moment.heard - passStart, due, PICTURE_FRAMES)
                             << name << " at " << moment.msec << " ms";
                     }
@@ -351,7 +367,7 @@ struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<end
 
 INSTANTIATE_TEST_SUITE_P(EndingsAndLayouts, CinematicSound,
                          testing::Combine(testing::Values(ENDS, HOLDS, LOOPS),
-                                          testing::Values(NO_SOUND, FFMPEG, LEADS)));
+                                          testing::Values(NO_SOUND, FFMPEG, LEADS, LATE)));
 
 // Sound half as long as the pictures, as long, and 0.5 s and 2 s longer.
 std::vector<int> soundLengthsFor(soundLayout_t layout, int pictures)
@@ -445,22 +461,24 @@ TEST_F(FilmTimeline, AStallAfterThePicturesPutsTheEndBackWithTheSound)
     }
 }
 
-// A module's film that is first advanced some time after it was played, with mixes between, starts its sound where the
-// mix paints at that advance, as its clock starts then: its pictures are within one picture of the sound that the
-// device plays, however long it waited, whichever its layout and client frame. All of the sound is heard once.
+// A module's film that is first advanced some time after it was played, with mixes between, has its sound where its
+// clock, which starts at that advance, puts it: its pictures are within one picture of the sound that the device plays,
+// however long it waited, whichever its client frame and layout, also where the sound begins only after the first
+// advance has looked for it. All of the sound is heard once.
 TEST_F(FilmTimeline, AModuleFilmFirstAdvancedLateKeepsWithItsSound)
 {
     start();
-    for (const soundLayout_t layout : {FFMPEG, LEADS}) {
+    for (const soundLayout_t layout : {FFMPEG, LEADS, LATE}) {
         for (const bool stereo : {false, true}) {
-            const filmShape_t shape = {layout, stereo, 90, 90 * PICTURE_FRAMES, false};
+            const int first = layout == LATE ? LATE_SOUND_PICTURE : 0;
+            const filmShape_t shape = {layout, stereo, 150, (150 - first) * PICTURE_FRAMES, false};
             const film_t film(shape);
             engine.putFile("video/film.roq", film.video.bytes);
             for (const int frameMsec : {16, 33}) {
                 for (const int delay : {16, 160, 500, 2000}) {
                     const viewing_t seen = watch({.frameMsec = frameMsec,
                                                   .timescale = 1,
-                                                  .forMsec = delay + 4000,
+                                                  .forMsec = delay + 5500,
                                                   .byModule = true,
                                                   .firstAdvanceAt = delay});
 
@@ -469,41 +487,84 @@ TEST_F(FilmTimeline, AModuleFilmFirstAdvancedLateKeepsWithItsSound)
                     EXPECT_EQ(differenceOf(seen.heard, film.sound), "") << name;
                     int checked = 0;
                     for (const moment_t& moment : seen.moments) {
-                        if (moment.picture < 1 || moment.picture >= shape.pictures - 1)
+                        if (moment.picture < first + 1 || moment.picture >= shape.pictures - 1)
                             continue;
-                        EXPECT_NEAR(moment.heard, moment.picture * PICTURE_FRAMES, PICTURE_FRAMES)
+                        EXPECT_NEAR(moment.heard, (moment.picture - first) * PICTURE_FRAMES, PICTURE_FRAMES)
                             << name << " at " << moment.msec << " ms";
                         checked++;
                     }
-                    EXPECT_GT(checked, 2500 / frameMsec) << name;
+                    EXPECT_GT(checked, 2000 / frameMsec) << name;
                 }
             }
         }
     }
 }
 
-// A picture in the middle that cannot be decoded ends the film there: the sound that came before it is heard whole and
-// in order, and the film ends once what it has given the mixer has played, so that none of its sound outlasts it.
-TEST_F(FilmTimeline, APictureThatCannotBeDecodedEndsTheFilmWithItsSound)
+// A picture in the middle that cannot be decoded ends the film there: the sound that came before it in the file is
+// heard whole and in order, and none that came after it, unless the sound had outrun its pictures at a timescale
+// below 1. The film ends once the pictures have reached it and that sound has played. The sound's reader is ahead of
+// the pictures when their sound follows them, as ffmpeg puts it, and behind them when it leads them by more than the
+// raw samples hold (here by a second).
+TEST_F(FilmTimeline, APictureThatCannotBeDecodedEndsTheFilmWithTheSoundBeforeIt)
 {
     start();
-    const int before = 15, after = 15; // so that the climb stays below 0, which is not heard
-    film_t film({FFMPEG, false, before, (before + 8) * PICTURE_FRAMES, false, true, UNDECODABLE_PICTURE});
-    const auto given = static_cast<int16_t>(CLIMB_START + std::ssize(film.sound));
-    for (int picture = 0; picture < after; picture++) {
-        film.addPicture(16 + before + picture, false);
-        film.video.chunk(ROQ_MONO, given + picture * PICTURE_FRAMES, bytes_t(PICTURE_FRAMES, 1));
-    }
-    engine.putFile("video/film.roq", film.video.bytes);
-    const viewing_t seen = watch({"cinematic film.roq", 16, 1, 4000});
+    for (const bool soundLeads : {false, true}) {
+        for (const bool stereo : {false, true}) {
+            // The climb stays below 0, which cannot be told from silence, up to the broken picture.
+            const int lead = soundLeads ? 30 : 0, before = soundLeads ? 6 : 15, after = 15;
+            film_t film({NO_SOUND, stereo, 0, 0, false});
+            std::vector<int16_t> heardBefore;
+            int value = CLIMB_START;
+            // Stereo sound starts from a multiple of 256 on the left.
+            const auto addSound = [&](int pictures) {
+                const int frames = pictures * PICTURE_FRAMES, level = stereo ? value & ~0xFF : value;
+                film.video.chunk(stereo ? ROQ_STEREO : ROQ_MONO, level,
+                                 bytes_t(static_cast<size_t>(frames * (stereo ? 2 : 1)), 1));
+                for (int i = 1; i <= frames; i++)
+                    film.sound.push_back(static_cast<int16_t>(level + i));
+                value += frames;
+            };
+            if (soundLeads)
+                addSound(lead);
+            for (int picture = 0; picture < before + after; picture++) {
+                if (picture == before) {
+                    film.addTail(UNDECODABLE_PICTURE);
+                    heardBefore = film.sound;
+                }
+                film.addPicture(16 + picture, false);
+                addSound(picture == 0 && !soundLeads ? 8 : 1);
+            }
+            engine.putFile("video/film.roq", film.video.bytes);
 
-    ASSERT_TRUE(seen.endedAt);
-    ASSERT_GE(seen.heard.size(), film.sound.size());
-    for (size_t i = 0; i < seen.heard.size(); i++)
-        ASSERT_EQ(seen.heard[i], CLIMB_START + 1 + static_cast<int>(i)) << i;
-    const auto end = std::ranges::find(seen.moments, *seen.endedAt, &moment_t::msec);
-    ASSERT_NE(end, seen.moments.end());
-    EXPECT_GE(end->heard, std::ssize(seen.heard) - RATE / 1000);
+            for (const int frameMsec : {16, 33, 66}) {
+                for (const float timescale : {0.5f, 1.0f, 2.0f}) {
+                    const std::string name = std::string(soundLeads ? "leading" : "following") +
+                                             (stereo ? " stereo" : " mono") + ", frames of " +
+                                             std::to_string(frameMsec) + " ms, timescale " + std::to_string(timescale);
+                    const watch_t how = {"cinematic film.roq", frameMsec, timescale, 4000};
+                    const viewing_t seen = watch(how);
+                    const int32_t start = scripted.now - how.forMsec / frameMsec * frameMsec;
+
+                    EXPECT_EQ(differenceOf(seen.heard, std::vector(film.sound.begin(),
+                                                                   film.sound.begin() + std::ssize(seen.heard))),
+                              "")
+                        << name;
+                    if (timescale >= 1)
+                        EXPECT_EQ(seen.heard.size(), heardBefore.size()) << name;
+                    else
+                        EXPECT_GE(seen.heard.size(), heardBefore.size()) << name;
+
+                    ASSERT_TRUE(seen.endedAt) << name;
+                    const auto end = static_cast<size_t>(*seen.endedAt / frameMsec);
+                    const auto allHeard = std::ranges::find(seen.moments, std::ssize(seen.heard), &moment_t::heard);
+                    EXPECT_GE(seen.moments[end].heard, std::ssize(seen.heard) - RATE / 1000) << name;
+                    EXPECT_LE(end, std::max(static_cast<size_t>(allHeard - seen.moments.begin()),
+                                            picturesOnTheClock(how, before, ENDS, start).usedUp))
+                        << name;
+                }
+            }
+        }
+    }
 }
 
 // A module that stops its film stops its sound too: what the device is about to play goes on, up to where the next mix

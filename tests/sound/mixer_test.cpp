@@ -418,6 +418,39 @@ TEST_F(Mixer, RawSamplesPaintedAtOnceAreHeardWholeBeforeTheNextMix)
     }
 }
 
+// Raw samples dropped from the end of what is queued are not heard, but none before where the next mix starts to paint,
+// which the device may be about to play: here after it has played 2000 frames, 2000 of the source's are kept whatever
+// is dropped. The count is of the source's frames: at half the rate each stands for two of the device's.
+TEST_F(Mixer, RawSamplesDroppedFromTheEndAreNotHeardUpToThePaintStart)
+{
+    start();
+    const struct {
+        int rate, queued, dropped, playedFirst, kept;
+    } cases[] = {
+        {22050, 4000, 1000, 0, 3000},    {11025, 2000, 500, 0, 1500},      {22050, 4000, 10000, 0, 0},
+        {22050, 4000, 1000, 2000, 3000}, {22050, 4000, 10000, 2000, 2000}, {11025, 2000, 10000, 2000, 1000},
+    };
+    for (const auto& [rate, queued, dropped, playedFirst, kept] : cases) {
+        restart();
+        S_RestartRawSamples();
+        samples_t both;
+        for (int i = 1; i <= queued; i++)
+            both.insert(both.end(), 2, static_cast<int16_t>(i));
+        S_RawSamples({reinterpret_cast<const uint8_t*>(both.data()), both.size() * 2}, rate, 2, 2, 1);
+        samples_t heard;
+        if (playedFirst)
+            heard = leftOf(mixAndPlay(playedFirst));
+        S_DropLastRawSamples(dropped, rate);
+        std::ranges::copy(listenInDeviceSteps(12000), std::back_inserter(heard));
+
+        std::erase(heard, 0);
+        samples_t expected;
+        for (int i = 1; i <= kept; i++)
+            expected.insert(expected.end(), rate == 11025 ? 2 : 1, static_cast<int16_t>(i));
+        EXPECT_EQ(heard, expected) << rate << ", " << dropped << " dropped after " << playedFirst;
+    }
+}
+
 // A mix that paints at once reaches as far as the last one did, but not across a restart of the timeline, where the
 // last one's end lies a whole timeline ahead: it paints no further than the device's buffer, 16384 frames.
 TEST_F(Mixer, PaintingAtOnceWhenTheTimelineRestartsPaintsOnlyAhead)

@@ -27,13 +27,19 @@ struct soundReader_t {
     int chunksRead;
     std::optional<int> readsUpTo; // chunks: the pictures ended at the next, which they could not play
     int picturesPassed;
-    bool awaitsClock; // a later pass of a video with sound starts its sound where the next mix paints, with its clock
+    bool awaitsClock; // a later pass of a video with sound reads its sound once its clock has started
 
     std::span<const roqSamplePair_t> waiting; // what the raw samples had no room for yet
     int64_t waitingPlace;                     // where it goes, in frames from the start of the pass
     int64_t queued;                           // frames of the pass that the mixer has, silence included
     int64_t given;                            // of those, the video's own
-    int64_t passedByPictures;                 // frames of sound in the chunks that the pictures' reader has passed
+
+    // What the pictures' reader has passed: pictures, frames of sound, and where that sound ends when placed as this
+    // reader places it, in frames from the start of the pass.
+    struct {
+        int pictures;
+        int64_t frames, end;
+    } passed;
 };
 
 static struct {
@@ -46,17 +52,34 @@ static struct {
 
 static constexpr roqSamplePair_t silence[4096] = {};
 
+// A chunk of sound goes no sooner than the picture before it, in frames from the start of the pass.
+static int64_t placeAfter(int pictures)
+{
+    return int64_t{std::max(pictures - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE;
+}
+
 // The timescale counts twice.
 static int32_t videoClock()
 {
     return Math_FloatToInt(CL_ScaledTime() * double{com_timescale->value});
 }
 
+static double clockScale()
+{
+    return double{com_timescale->value} * double{com_timescale->value};
+}
+
 // The clock's milliseconds in so many of the device's.
 static int32_t clockMsecOf(int64_t msec)
 {
-    const double scale = double{com_timescale->value} * double{com_timescale->value};
-    return Math_FloatToInt(std::clamp(static_cast<double>(msec) * scale, 0.0, double{INT32_MAX / 2}));
+    return Math_FloatToInt(std::clamp(static_cast<double>(msec) * clockScale(), 0.0, double{INT32_MAX / 2}));
+}
+
+// The device's milliseconds in so many of the clock's.
+static int64_t deviceMsecOf(int32_t clockMsec)
+{
+    const double scale = clockScale();
+    return scale > 0 ? static_cast<int64_t>(std::clamp(clockMsec / scale, 0.0, double{INT32_MAX})) : 0;
 }
 
 static bool readWhole(fsHandle_t file, void* buffer, int length)
@@ -153,16 +176,6 @@ bool CIN_OwnsDecoder(const cinHandle_t& video)
     return shared.owner == &video;
 }
 
-// As the first pass's sound starts with the video. Otherwise the raw samples would go on from the mixer's reach, later
-// than the pictures.
-static void restartSoundWithClock(cinHandle_t& video)
-{
-    if (!std::exchange(shared.sound.awaitsClock, false))
-        return;
-    S_RestartRawSamples();
-    video.soundPutBack = S_RawSamplesPutBackMsec();
-}
-
 static bool takeInfo(cinHandle_t& video, byteSpan_t payload)
 {
     if (video.frameCounter == -1) {
@@ -171,7 +184,7 @@ static bool takeInfo(cinHandle_t& video, byteSpan_t payload)
         video.width = shared.decoder.width;
         video.height = shared.decoder.height;
         video.startTime = video.lastTime = videoClock();
-        restartSoundWithClock(video);
+        shared.sound.awaitsClock = false;
 
         const bool smallTextures =
             cls.glInfo.cardKind == GLCARD_RAGEPRO || cls.glInfo.textureSizeLimit <= REDUCED_VIDEO_SIDE;
@@ -193,15 +206,22 @@ static bool takeFrame(cinHandle_t& video, uint16_t argument, byteSpan_t payload)
     return true;
 }
 
+static void passSound(int64_t frames)
+{
+    auto& passed = shared.sound.passed;
+    passed.frames += frames;
+    passed.end = std::max(passed.end, placeAfter(passed.pictures)) + frames;
+}
+
 // The sound is the sound reader's; this one only counts it.
 static bool takeChunk(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
 {
     switch (header.type) {
     case ROQ_INFO: return takeInfo(video, payload);
     case ROQ_CODEBOOK: return RoQ_ReadCodebook(shared.decoder, header.argument, payload);
-    case ROQ_FRAME: return takeFrame(video, header.argument, payload);
-    case ROQ_MONO: shared.sound.passedByPictures += std::ssize(payload); return true;
-    case ROQ_STEREO: shared.sound.passedByPictures += std::ssize(payload) / 2; return true;
+    case ROQ_FRAME: shared.sound.passed.pictures++; return takeFrame(video, header.argument, payload);
+    case ROQ_MONO: passSound(std::ssize(payload)); return true;
+    case ROQ_STEREO: passSound(std::ssize(payload) / 2); return true;
     case ROQ_IGNORED:
     case ROQ_CONTAINER:
     case ROQ_PACKET: return true;
@@ -221,18 +241,18 @@ static int payloadSizeOf(const roqChunkHeader_t& header)
 }
 
 // A video that ends waits on its last frame while its sound plays: what the mixer has, and what the sound's reader has
-// yet to give it, which the pictures' reader has counted.
+// yet to give it up to the end of the sound that the pictures' reader has passed, silence included.
 static void reachEndOfPictures(cinHandle_t& video)
 {
     video.picturesEnded = true;
     const soundReader_t& sound = shared.sound;
-    const int64_t toGive = sound.file ? std::max<int64_t>(sound.passedByPictures - sound.given, 0) : 0;
+    const int64_t toGive = sound.file ? std::max<int64_t>(sound.passed.end - sound.queued, 0) : 0;
     const int64_t soundLeftMsec = S_RawSamplesLeftMsec() + toGive * 1000 / ROQ_SAMPLE_RATE;
     video.endTime = Math_WrapAdd(videoClock(), clockMsecOf(soundLeftMsec + SOUND_WAIT_MARGIN_MSEC));
 }
 
-// The sound's reader gives no sound from that chunk on. One that has already passed it stops at once, and what it gave
-// from beyond still plays; one that has not given the chunk before it goes on up to there.
+// The sound's reader reads no further than the chunk before that one. One that has read past it already stops at once:
+// what waits is dropped, and so is what the mixer has of the sound beyond the chunk, as far as it is not about to play.
 static void stopSoundBefore(int chunk)
 {
     soundReader_t& sound = shared.sound;
@@ -242,6 +262,10 @@ static void stopSoundBefore(int chunk)
     }
     closeSoundReader();
     sound.waiting = {};
+    const int64_t beyond = std::max<int64_t>(sound.given - sound.passed.frames, 0);
+    S_DropLastRawSamples(beyond, ROQ_SAMPLE_RATE);
+    sound.given -= beyond;
+    sound.queued -= beyond;
 }
 
 // Such a chunk ends the pictures as the end of the file does, and the sound that came before it plays out.
@@ -323,19 +347,25 @@ static bool giveWaitingSound(cinHandle_t& video)
     return sound.waiting.empty();
 }
 
-// The first sound of a pass that comes before its clock starts, as stereo sound before the video information does, or
-// any of a module's video that is first advanced a while after it was played, starts where a mix would paint now, as
-// the clock starts now: however long the file took to open, and although mixes have gone by since the video was
-// played.
+// The first sound of a pass starts the raw samples afresh where a mix would paint now, as far into the pass as its
+// clock has gone: at the start when it comes before the video information starts the clock, and otherwise after a
+// silence up to its place. The raw samples went on by themselves since the video was played, which may be long before a
+// module first advanced it, or since the last pass.
+static void startPassSound(cinHandle_t& video)
+{
+    S_RestartRawSamples();
+    video.soundPutBack = S_RawSamplesPutBackMsec();
+    if (video.frameCounter != -1)
+        shared.sound.queued = framesOf(deviceMsecOf(Math_WrapSub(videoClock(), video.startTime)));
+}
+
 static void takeSound(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)
 {
     soundReader_t& sound = shared.sound;
-    if (video.frameCounter == -1 && !sound.queued) {
-        S_RestartRawSamples();
-        video.soundPutBack = S_RawSamplesPutBackMsec();
-    }
+    if (!sound.queued)
+        startPassSound(video);
     sound.waiting = RoQ_DecodeAudio(header, payload, shared.samples);
-    sound.waitingPlace = int64_t{std::max(sound.picturesPassed - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE;
+    sound.waitingPlace = placeAfter(sound.picturesPassed);
     video.hasSound = true;
 }
 
@@ -377,22 +407,12 @@ static void readSoundAhead(cinHandle_t& video, int32_t now)
         if (!sound.waiting.empty()) {
             if (!giveWaitingSound(video))
                 return;
-        } else if (int64_t{std::max(sound.picturesPassed - 1, 0)} * ROQ_SAMPLE_RATE / ROQ_FRAME_RATE > searched) {
+        } else if (placeAfter(sound.picturesPassed) > searched) {
             return;
         } else {
             readSoundChunk(video);
         }
     }
-}
-
-// The first sound of a pass is painted at once: the next mix, a client frame later, would start it only where it
-// paints, and so that much later than the pictures.
-static void readSound(cinHandle_t& video, int32_t now)
-{
-    const bool first = shared.sound.queued == 0;
-    readSoundAhead(video, now);
-    if (first && shared.sound.queued)
-        S_PaintRawSamplesNow();
 }
 
 // At timescale 1 the frames keep with the sound: where it had fallen behind the mixer and went on from its reach, they
@@ -437,15 +457,20 @@ void CIN_CatchUp(cinHandle_t& video, int leastFrames)
     if ((video.flags & CIN_SHADER) && (gap > MAX_TEXTURE_GAP_MSEC || gap < -MAX_TEXTURE_GAP_MSEC))
         video.startTime = Math_WrapAdd(video.startTime, gap);
 
-    readSound(video, now);
+    const bool soundBegins = shared.sound.queued == 0;
+    readSoundAhead(video, now);
     followSound(video);
     const auto framesDue = [&] { return int64_t{Math_WrapSub(now, video.startTime)} * ROQ_FRAME_RATE / 1000; };
     while (video.status == CIN_PLAYING && !video.picturesEnded &&
            video.frameCounter < std::max<int64_t>(framesDue(), leastFrames))
         CIN_ReadChunks(video);
 
-    // Sound that has its place once the clock has started is given to the mixer before the next mix.
+    // Sound that has its place once the clock has started is given to the mixer before the next mix. The first sound of
+    // a pass is painted at once, all that this advance gave: the next mix, a client frame later, would start it only
+    // where it paints, and so that much later than the pictures, and would paint no more of what came after the paint.
     endPassOnceSoundHasPlayed(video, now);
-    readSound(video, now);
+    readSoundAhead(video, now);
+    if (soundBegins && shared.sound.queued)
+        S_PaintRawSamplesNow();
     video.lastTime = now;
 }
