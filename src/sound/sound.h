@@ -52,7 +52,8 @@ size_t S_RawSamples(byteSpan_t frames, int rate, int width, int channels, float 
 void S_RestartRawSamples();
 
 // Drops the last so many frames queued at that rate, but none before where the next mix starts to paint, which the
-// device may be about to play.
+// device may be about to play. At another rate than the device's the count is converted as a whole, so that a frame of
+// each piece that was queued may stay.
 void S_DropLastRawSamples(int64_t frames, int rate);
 
 // Mixes at once, although the device may not have gone on since the last mix: raw samples queued since then would

@@ -142,9 +142,10 @@ struct watch_t {
     int forMsec;
     int stallAt = 0, stallMsec = 0; // the client stands still that long before the frame at that time
     bool deviceStill = false;
-    bool byModule = false;  // in place of the command, played in the first frame and advanced from the next
-    int firstAdvanceAt = 0; // or from the first frame at or after this time
-    int stopAt = 0;         // when the module stops it
+    bool byModule = false;          // in place of the command, played in the first frame and advanced from the next
+    int firstAdvanceAt = 0;         // or from the first frame at or after this time
+    int pauseFrom = 0, pauseTo = 0; // and not meanwhile
+    int stopAt = 0;                 // when the module stops it
 };
 
 struct FilmTimeline : clientTest_t {
@@ -187,8 +188,13 @@ struct FilmTimeline : clientTest_t {
                     handle = trFMV::play("film.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, 0);
                 else if (how.stopAt && msec >= how.stopAt)
                     trFMV::stop(handle);
-                else if (msec >= how.firstAdvanceAt && CIN_Advance(handle) == CIN_PLAYING)
-                    CIN_Draw(handle);
+                else if (msec >= how.firstAdvanceAt && (msec < how.pauseFrom || msec >= how.pauseTo)) {
+                    const cinStatus_t status = CIN_Advance(handle);
+                    if (status == CIN_PLAYING)
+                        CIN_Draw(handle);
+                    else if (status != CIN_RESTARTED && !seen.endedAt)
+                        seen.endedAt = msec;
+                }
                 S_RunFrame();
             } else {
                 if (msec == 0)
@@ -273,12 +279,14 @@ std::string differenceOf(const std::vector<int16_t>& heard, const std::vector<in
 struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<ending_t, soundLayout_t>> {
     void SetUp() override { start(); }
 
-    // Every sample of the sound is heard once and in order, and each pass whole. The pictures of the first pass follow
-    // their clock, and those of a film without sound always. At timescale 1 the picture on show is within one picture
-    // of the sound that the device is playing, as long as it has sound and is not the last: the device plays the sound
-    // 0.05 s (s_mixPreStep) after the command, and the clock puts the second picture on show a thirtieth of a second
-    // after it. A film ends once its clock has passed its pictures and its sound has played, not before; one that
-    // holds or repeats does so, but a chunk that cannot be played ends even a film that would hold.
+    // Every sample of the sound is heard once and in order, and each pass whole. At every timescale the sound begins
+    // where its place in the pass puts it, 0.05 s (s_mixPreStep) after the command and the pictures before it at 30 a
+    // second of the device's time, within a picture and a client frame. The pictures of the first pass follow their
+    // clock, and those of a film without sound always. At timescale 1 the picture on show is within one picture of the
+    // sound that the device is playing, as long as it has sound and is not the last: the clock puts the second picture
+    // on show a thirtieth of a second after the command. A film ends once its clock has passed its pictures and its
+    // sound has played, not before; one that holds or repeats does so, but a chunk that cannot be played ends even a
+    // film that would hold.
     void watchEveryFrameAndTimescale(const filmShape_t& shape, ending_t ending)
     {
         const film_t film(shape);
@@ -307,6 +315,12 @@ struct CinematicSound : FilmTimeline, testing::WithParamInterface<std::tuple<end
                     sound.resize(seen.heard.size());
                 }
                 EXPECT_EQ(differenceOf(seen.heard, sound), "") << name;
+                if (const auto first =
+                        std::ranges::find_if(seen.moments, [](const moment_t& m) { return m.heard > 0; });
+                    first != seen.moments.end()) {
+                    const double began = first->msec - static_cast<double>(first->heard) * 1000 / RATE;
+                    EXPECT_NEAR(began, 50 + soundStartOf(shape) * 1000.0 / 30, 1000.0 / 30 + frameMsec) << name;
+                }
 
                 std::vector<int> shown;
                 for (const moment_t& moment : seen.moments)
@@ -500,67 +514,104 @@ TEST_F(FilmTimeline, AModuleFilmFirstAdvancedLateKeepsWithItsSound)
     }
 }
 
+// A module that stops advancing its film for longer than the sound is looked for ahead, before the sound begins, finds
+// the sound only once its place has gone by: it plays from where the mixer paints then, and the last picture waits for
+// all of it.
+TEST_F(FilmTimeline, AModuleFilmPausedBeforeItsSoundWaitsForIt)
+{
+    start();
+    for (const bool stereo : {false, true}) {
+        const filmShape_t shape = {LATE, stereo, 90, 10 * PICTURE_FRAMES + 2 * RATE, false};
+        const film_t film(shape);
+        engine.putFile("video/film.roq", film.video.bytes);
+        for (const int frameMsec : {16, 33}) {
+            const viewing_t seen = watch({.frameMsec = frameMsec,
+                                          .timescale = 1,
+                                          .forMsec = 7000,
+                                          .byModule = true,
+                                          .pauseFrom = 500,
+                                          .pauseTo = 3500});
+
+            const std::string name = nameOf(shape, frameMsec, 1);
+            EXPECT_EQ(differenceOf(seen.heard, film.sound), "") << name;
+            ASSERT_TRUE(seen.endedAt) << name;
+            const auto end = std::ranges::find(seen.moments, *seen.endedAt, &moment_t::msec);
+            ASSERT_NE(end, seen.moments.end()) << name;
+            EXPECT_GE(end->heard, std::ssize(film.sound) - RATE / 1000) << name;
+        }
+    }
+}
+
 // A picture in the middle that cannot be decoded ends the film there: the sound that came before it in the file is
-// heard whole and in order, and none that came after it, unless the sound had outrun its pictures at a timescale
-// below 1. The film ends once the pictures have reached it and that sound has played. The sound's reader is ahead of
-// the pictures when their sound follows them, as ffmpeg puts it, and behind them when it leads them by more than the
-// raw samples hold (here by a second).
+// heard whole and in order, and of what came after it only what the device had been given to play before the pictures
+// reached it, from where the mixer paints (s_mixPreStep) at that frame: none where the sound leads its pictures by a
+// few of them, as ffmpeg puts it, but some where it leads by one, or had outrun them at a timescale below 1. The film
+// ends once the pictures have reached it and that sound has played, also where pictures without sound come after it,
+// whose silence goes with the sound after them.
+// The sound's reader is ahead of the pictures, and behind them where the sound leads them by more than the raw samples
+// hold (here by a second).
 TEST_F(FilmTimeline, APictureThatCannotBeDecodedEndsTheFilmWithTheSoundBeforeIt)
 {
     start();
-    for (const bool soundLeads : {false, true}) {
+    for (const int lead : {1, 4, 8, 30}) {
         for (const bool stereo : {false, true}) {
-            // The climb stays below 0, which cannot be told from silence, up to the broken picture.
-            const int lead = soundLeads ? 30 : 0, before = soundLeads ? 6 : 15, after = 15;
-            film_t film({NO_SOUND, stereo, 0, 0, false});
-            std::vector<int16_t> heardBefore;
-            int value = CLIMB_START;
-            // Stereo sound starts from a multiple of 256 on the left.
-            const auto addSound = [&](int pictures) {
-                const int frames = pictures * PICTURE_FRAMES, level = stereo ? value & ~0xFF : value;
-                film.video.chunk(stereo ? ROQ_STEREO : ROQ_MONO, level,
-                                 bytes_t(static_cast<size_t>(frames * (stereo ? 2 : 1)), 1));
-                for (int i = 1; i <= frames; i++)
-                    film.sound.push_back(static_cast<int16_t>(level + i));
-                value += frames;
-            };
-            if (soundLeads)
-                addSound(lead);
-            for (int picture = 0; picture < before + after; picture++) {
-                if (picture == before) {
-                    film.addTail(UNDECODABLE_PICTURE);
-                    heardBefore = film.sound;
+            for (const int silentAfter : {0, 10}) {
+                // The climb stays below 0, which cannot be told from silence, up to the broken picture.
+                const int before = lead < 30 ? 15 : 6, after = 15;
+                film_t film({NO_SOUND, stereo, 0, 0, false});
+                std::vector<int16_t> heardBefore;
+                int value = CLIMB_START;
+                // Stereo sound starts from a multiple of 256 on the left.
+                const auto addSound = [&](int pictures) {
+                    const int frames = pictures * PICTURE_FRAMES, level = stereo ? value & ~0xFF : value;
+                    film.video.chunk(stereo ? ROQ_STEREO : ROQ_MONO, level,
+                                     bytes_t(static_cast<size_t>(frames * (stereo ? 2 : 1)), 1));
+                    for (int i = 1; i <= frames; i++)
+                        film.sound.push_back(static_cast<int16_t>(level + i));
+                    value += frames;
+                };
+                for (int picture = 0; picture < before + after; picture++) {
+                    if (picture == before) {
+                        film.addTail(UNDECODABLE_PICTURE);
+                        heardBefore = film.sound;
+                    }
+                    film.addPicture(16 + picture, false);
+                    if (picture < before || picture >= before + silentAfter)
+                        addSound(picture == 0 ? lead : 1);
                 }
-                film.addPicture(16 + picture, false);
-                addSound(picture == 0 && !soundLeads ? 8 : 1);
-            }
-            engine.putFile("video/film.roq", film.video.bytes);
+                engine.putFile("video/film.roq", film.video.bytes);
 
-            for (const int frameMsec : {16, 33, 66}) {
-                for (const float timescale : {0.5f, 1.0f, 2.0f}) {
-                    const std::string name = std::string(soundLeads ? "leading" : "following") +
-                                             (stereo ? " stereo" : " mono") + ", frames of " +
-                                             std::to_string(frameMsec) + " ms, timescale " + std::to_string(timescale);
-                    const watch_t how = {"cinematic film.roq", frameMsec, timescale, 4000};
-                    const viewing_t seen = watch(how);
-                    const int32_t start = scripted.now - how.forMsec / frameMsec * frameMsec;
+                for (const int frameMsec : {16, 33, 66}) {
+                    for (const float timescale : {0.5f, 1.0f, 2.0f}) {
+                        const std::string name =
+                            "sound ahead by " + std::to_string(lead) + (stereo ? " stereo" : " mono") +
+                            ", silent after " + std::to_string(silentAfter) + ", frames of " +
+                            std::to_string(frameMsec) + " ms, timescale " + std::to_string(timescale);
+                        const watch_t how = {"cinematic film.roq", frameMsec, timescale, 4000};
+                        const viewing_t seen = watch(how);
+                        const int32_t start = scripted.now - how.forMsec / frameMsec * frameMsec;
+                        const size_t reached = picturesOnTheClock(how, before, ENDS, start).usedUp;
 
-                    EXPECT_EQ(differenceOf(seen.heard, std::vector(film.sound.begin(),
-                                                                   film.sound.begin() + std::ssize(seen.heard))),
-                              "")
-                        << name;
-                    if (timescale >= 1)
-                        EXPECT_EQ(seen.heard.size(), heardBefore.size()) << name;
-                    else
-                        EXPECT_GE(seen.heard.size(), heardBefore.size()) << name;
+                        const auto heard = std::ssize(seen.heard);
+                        EXPECT_EQ(differenceOf(seen.heard, std::vector(film.sound.begin(),
+                                                                       film.sound.begin() +
+                                                                           std::min(heard, std::ssize(film.sound)))),
+                                  "")
+                            << name;
+                        const int64_t givenToPlay = int64_t{static_cast<int>(reached) * frameMsec} * RATE / 1000;
+                        EXPECT_GE(heard, std::ssize(heardBefore)) << name;
+                        EXPECT_LE(heard, std::max(std::ssize(heardBefore), givenToPlay)) << name;
 
-                    ASSERT_TRUE(seen.endedAt) << name;
-                    const auto end = static_cast<size_t>(*seen.endedAt / frameMsec);
-                    const auto allHeard = std::ranges::find(seen.moments, std::ssize(seen.heard), &moment_t::heard);
-                    EXPECT_GE(seen.moments[end].heard, std::ssize(seen.heard) - RATE / 1000) << name;
-                    EXPECT_LE(end, std::max(static_cast<size_t>(allHeard - seen.moments.begin()),
-                                            picturesOnTheClock(how, before, ENDS, start).usedUp))
-                        << name;
+                        // The silence that the device was about to play goes on as well, up to the frame in which
+                        // the device plays the end of either.
+                        ASSERT_TRUE(seen.endedAt) << name;
+                        const auto end = static_cast<size_t>(*seen.endedAt / frameMsec);
+                        const int64_t playedMsec =
+                            (std::max(std::ssize(heardBefore), givenToPlay) + RATE / 20) * 1000 / RATE;
+                        EXPECT_GE(seen.moments[end].heard, heard - RATE / 1000) << name;
+                        EXPECT_LE(end, std::max(static_cast<size_t>((playedMsec + frameMsec) / frameMsec), reached))
+                            << name;
+                    }
                 }
             }
         }

@@ -130,8 +130,6 @@ static cinStatus_t advance(cinHandle_t& video, int leastFrames)
     CIN_CatchUp(video, leastFrames);
     if (video.status == CIN_RESTARTED)
         video.status = CIN_PLAYING;
-    if (video.status == CIN_ENDED && (video.flags & CIN_LOOP) && video.frameInThisPass)
-        CIN_Restart(video);
     if (video.status == CIN_ENDED)
         CIN_Finish(video);
     return video.status;

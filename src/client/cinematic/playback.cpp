@@ -32,13 +32,12 @@ struct soundReader_t {
     std::span<const roqSamplePair_t> waiting; // what the raw samples had no room for yet
     int64_t waitingPlace;                     // where it goes, in frames from the start of the pass
     int64_t queued;                           // frames of the pass that the mixer has, silence included
-    int64_t given;                            // of those, the video's own
 
-    // What the pictures' reader has passed: pictures, frames of sound, and where that sound ends when placed as this
-    // reader places it, in frames from the start of the pass.
+    // What the pictures' reader has passed: pictures, and where their sound ends when placed as this reader places it,
+    // in frames from the start of the pass.
     struct {
         int pictures;
-        int64_t frames, end;
+        int64_t soundEnd;
     } passed;
 };
 
@@ -209,8 +208,7 @@ static bool takeFrame(cinHandle_t& video, uint16_t argument, byteSpan_t payload)
 static void passSound(int64_t frames)
 {
     auto& passed = shared.sound.passed;
-    passed.frames += frames;
-    passed.end = std::max(passed.end, placeAfter(passed.pictures)) + frames;
+    passed.soundEnd = std::max(passed.soundEnd, placeAfter(passed.pictures)) + frames;
 }
 
 // The sound is the sound reader's; this one only counts it.
@@ -246,13 +244,14 @@ static void reachEndOfPictures(cinHandle_t& video)
 {
     video.picturesEnded = true;
     const soundReader_t& sound = shared.sound;
-    const int64_t toGive = sound.file ? std::max<int64_t>(sound.passed.end - sound.queued, 0) : 0;
+    const int64_t toGive = sound.file ? std::max<int64_t>(sound.passed.soundEnd - sound.queued, 0) : 0;
     const int64_t soundLeftMsec = S_RawSamplesLeftMsec() + toGive * 1000 / ROQ_SAMPLE_RATE;
     video.endTime = Math_WrapAdd(videoClock(), clockMsecOf(soundLeftMsec + SOUND_WAIT_MARGIN_MSEC));
 }
 
 // The sound's reader reads no further than the chunk before that one. One that has read past it already stops at once:
-// what waits is dropped, and so is what the mixer has of the sound beyond the chunk, as far as it is not about to play.
+// what waits is dropped, and so is what the mixer has beyond the end of the sound before the chunk, as far as the
+// device is not about to play it. What the last mix painted of that is painted again.
 static void stopSoundBefore(int chunk)
 {
     soundReader_t& sound = shared.sound;
@@ -262,10 +261,11 @@ static void stopSoundBefore(int chunk)
     }
     closeSoundReader();
     sound.waiting = {};
-    const int64_t beyond = std::max<int64_t>(sound.given - sound.passed.frames, 0);
-    S_DropLastRawSamples(beyond, ROQ_SAMPLE_RATE);
-    sound.given -= beyond;
-    sound.queued -= beyond;
+    if (const int64_t beyond = sound.queued - sound.passed.soundEnd; beyond > 0) {
+        S_DropLastRawSamples(beyond, ROQ_SAMPLE_RATE);
+        S_PaintRawSamplesNow();
+        sound.queued -= beyond;
+    }
 }
 
 // Such a chunk ends the pictures as the end of the file does, and the sound that came before it plays out.
@@ -279,7 +279,7 @@ static void reachUnplayableChunk(cinHandle_t& video)
 // One chunk, and those that a packet ties to it.
 static void CIN_ReadChunks(cinHandle_t& video)
 {
-    for (int following = 0; following >= 0 && video.status == CIN_PLAYING && !video.picturesEnded; following--) {
+    for (int following = 0; following >= 0; following--) {
         roqChunkHeader_t header;
         if (!readWhole(video.file, &header, sizeof header))
             return reachEndOfPictures(video);
@@ -342,7 +342,6 @@ static bool giveWaitingSound(cinHandle_t& video)
         return false;
     const size_t taken = queueSound(sound.waiting);
     sound.queued += static_cast<int64_t>(taken);
-    sound.given += static_cast<int64_t>(taken);
     sound.waiting = sound.waiting.subspan(taken);
     return sound.waiting.empty();
 }
@@ -355,8 +354,10 @@ static void startPassSound(cinHandle_t& video)
 {
     S_RestartRawSamples();
     video.soundPutBack = S_RawSamplesPutBackMsec();
+    soundReader_t& sound = shared.sound;
     if (video.frameCounter != -1)
-        shared.sound.queued = framesOf(deviceMsecOf(Math_WrapSub(videoClock(), video.startTime)));
+        sound.queued = framesOf(deviceMsecOf(Math_WrapSub(videoClock(), video.startTime)));
+    sound.passed.soundEnd = std::max(sound.passed.soundEnd, sound.queued); // later than its place, if it was late
 }
 
 static void takeSound(cinHandle_t& video, const roqChunkHeader_t& header, byteSpan_t payload)

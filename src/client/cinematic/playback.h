@@ -28,7 +28,7 @@ struct cinHandle_t {
     bool picturesEnded;             // the file is used up; the last frame stays while the sound plays out
     bool unplayable;                // a chunk that cannot be played ended them, which ends even a video that holds
     std::optional<int32_t> endTime; // then the latest end, should the sound not get played
-    bool hasSound;                  // in some pass, so that the next starts its sound where the next mix paints
+    bool hasSound;                  // in some pass, so that the next reads its sound once its clock has started
     int32_t soundPutBack;           // in milliseconds, as the clock last followed the sound
 
     const roqPixel_t* frame; // in the decoder; null before the first, and kept when the video ends
