@@ -26,7 +26,7 @@ enum soundLayout_t {
     LATE,   // none up to a picture further than the sound is looked for ahead, then each picture's own behind it
 };
 
-constexpr int LATE_SOUND_PICTURE = 80;
+constexpr int LATE_SOUND_PICTURE = 85;
 
 enum ending_t { ENDS, HOLDS, LOOPS };
 

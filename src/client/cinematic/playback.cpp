@@ -251,7 +251,8 @@ static void reachEndOfPictures(cinHandle_t& video)
 
 // The sound's reader reads no further than the chunk before that one. One that has read past it already stops at once:
 // what waits is dropped, and so is what the mixer has beyond the end of the sound before the chunk, as far as the
-// device is not about to play it. What the last mix painted of that is painted again.
+// device is not about to play it. What the last mix painted of that is painted again. Music queued behind the video's
+// sound in the raw samples, which they share, would go instead.
 static void stopSoundBefore(int chunk)
 {
     soundReader_t& sound = shared.sound;
@@ -398,12 +399,14 @@ static void readSoundChunk(cinHandle_t& video)
 }
 
 // As much sound as the raw samples have room for, and past pictures without sound no further than the search reaches
-// beyond the clock and the sound.
+// beyond the sound and the pass's time: the clock's, which the pictures follow, or the device's, by which the sound is
+// placed, whichever has gone further.
 static void readSoundAhead(cinHandle_t& video, int32_t now)
 {
     soundReader_t& sound = shared.sound;
+    const int32_t elapsed = Math_WrapSub(now, video.startTime);
     const int64_t searched =
-        std::max(framesOf(Math_WrapSub(now, video.startTime)), sound.queued) + framesOf(SOUND_SEARCH_MSEC);
+        std::max({framesOf(elapsed), framesOf(deviceMsecOf(elapsed)), sound.queued}) + framesOf(SOUND_SEARCH_MSEC);
     while (sound.file && !sound.awaitsClock) {
         if (!sound.waiting.empty()) {
             if (!giveWaitingSound(video))
