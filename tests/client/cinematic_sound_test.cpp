@@ -600,14 +600,14 @@ TEST_F(FilmTimeline, APictureThatCannotBeDecodedEndsTheFilmWithTheSoundBeforeIt)
                             << name;
                         const int64_t givenToPlay = int64_t{static_cast<int>(reached) * frameMsec} * RATE / 1000;
                         EXPECT_GE(heard, std::ssize(heardBefore)) << name;
-                        EXPECT_LE(heard, std::max(std::ssize(heardBefore), givenToPlay)) << name;
+                        EXPECT_LE(heard, std::max<int64_t>(std::ssize(heardBefore), givenToPlay)) << name;
 
                         // The silence that the device was about to play goes on as well, up to the frame in which
                         // the device plays the end of either.
                         ASSERT_TRUE(seen.endedAt) << name;
                         const auto end = static_cast<size_t>(*seen.endedAt / frameMsec);
                         const int64_t playedMsec =
-                            (std::max(std::ssize(heardBefore), givenToPlay) + RATE / 20) * 1000 / RATE;
+                            (std::max<int64_t>(std::ssize(heardBefore), givenToPlay) + RATE / 20) * 1000 / RATE;
                         EXPECT_GE(seen.moments[end].heard, heard - RATE / 1000) << name;
                         EXPECT_LE(end, std::max(static_cast<size_t>((playedMsec + frameMsec) / frameMsec), reached))
                             << name;
