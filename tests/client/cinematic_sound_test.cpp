@@ -6,6 +6,7 @@
 #include "core/cvar.h"
 #include "core/host.h"
 #include "sound/sound.h"
+#include "tests/client/desk.h"
 #include "tests/client/fixture.h"
 #include "tests/support/scripted/speaker.h"
 #include "tools/sound/wav_writer.h"
@@ -145,7 +146,8 @@ struct watch_t {
     bool byModule = false;          // in place of the command, played in the first frame and advanced from the next
     int firstAdvanceAt = 0;         // or from the first frame at or after this time
     int pauseFrom = 0, pauseTo = 0; // and not meanwhile
-    int stopAt = 0;                 // when the module stops it
+    int stopAt = 0;                 // when the module stops it, or a key stops the command's
+    int replaceAt = 0;              // when the module or the command plays other.roq as well or in its place
 };
 
 struct FilmTimeline : clientTest_t {
@@ -169,7 +171,8 @@ struct FilmTimeline : clientTest_t {
         const int64_t played = speaker.framesPlayed;
         viewing_t seen;
         int16_t playing = 0;
-        int handle = -1;
+        int handle = -1, replaced = -1;
+        bool keyed = false;
         for (int msec = 0; msec <= how.forMsec; msec += how.frameMsec) {
             if (how.stallMsec && msec == how.stallAt)
                 msec += how.stallMsec;
@@ -188,7 +191,10 @@ struct FilmTimeline : clientTest_t {
                     handle = trFMV::play("film.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, 0);
                 else if (how.stopAt && msec >= how.stopAt)
                     trFMV::stop(handle);
-                else if (msec >= how.firstAdvanceAt && (msec < how.pauseFrom || msec >= how.pauseTo)) {
+                if (how.replaceAt && msec >= how.replaceAt && replaced == -1)
+                    replaced = std::exchange(handle, trFMV::play("other.roq", 0, 0, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, 0));
+                if (msec > 0 && !(how.stopAt && msec >= how.stopAt) && msec >= how.firstAdvanceAt &&
+                    (msec < how.pauseFrom || msec >= how.pauseTo)) {
                     const cinStatus_t status = CIN_Advance(handle);
                     if (status == CIN_PLAYING)
                         CIN_Draw(handle);
@@ -199,6 +205,10 @@ struct FilmTimeline : clientTest_t {
             } else {
                 if (msec == 0)
                     engine.run(how.command);
+                if (how.stopAt && msec >= how.stopAt && !std::exchange(keyed, true))
+                    tap({KEY_SPACE});
+                if (how.replaceAt && msec >= how.replaceAt && !std::exchange(keyed, true))
+                    engine.run("cinematic other.roq");
                 S_RunFrame();
                 CIN_RunFullscreen();
                 CIN_DrawFullscreen();
@@ -208,6 +218,7 @@ struct FilmTimeline : clientTest_t {
                 seen.endedAt = msec;
         }
         trFMV::stop(handle);
+        trFMV::stop(replaced);
         CIN_StopFullscreen();
         Cvar_SetForced("timescale", "1");
         return seen;
@@ -611,6 +622,73 @@ TEST_F(FilmTimeline, APictureThatCannotBeDecodedEndsTheFilmWithTheSoundBeforeIt)
                         EXPECT_GE(seen.moments[end].heard, heard - RATE / 1000) << name;
                         EXPECT_LE(end, std::max(static_cast<size_t>((playedMsec + frameMsec) / frameMsec), reached))
                             << name;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every way a film can end, played by the command or by a module: at the end of its file or at a chunk that it cannot
+// play, after all of its sound; stopped by a key or by the module; or replaced by another film. A film that is stopped
+// or replaced is heard up to where the device was when it happened, and what the device was about to play goes on, up
+// to where the next mix paints: nothing of it after that, and the other film is heard whole after it, from
+// s_mixPreStep after it was played.
+enum filmEnd_t { AT_FILES_END, AT_UNPLAYABLE_CHUNK, STOPPED, REPLACED };
+
+TEST_F(FilmTimeline, EveryWayAFilmEndsLeavesItsSoundWhole)
+{
+    start();
+    constexpr int EVENT_MSEC = 496;
+    const film_t other({FFMPEG, false, 30, 30 * PICTURE_FRAMES, false, true}); // below 0, unlike the first
+    engine.putFile("video/other.roq", other.video.bytes);
+    for (const filmEnd_t ending : {AT_FILES_END, AT_UNPLAYABLE_CHUNK, STOPPED, REPLACED}) {
+        for (const bool stereo : {false, true}) {
+            const film_t film({FFMPEG, stereo, 30, 60 * PICTURE_FRAMES, false, false,
+                               ending == AT_UNPLAYABLE_CHUNK ? UNKNOWN_TYPE : NO_TAIL});
+            engine.putFile("video/film.roq", film.video.bytes);
+            for (const bool byModule : {false, true}) {
+                for (const int frameMsec : {16, 66}) {
+                    for (const float timescale : {0.5f, 1.0f, 2.0f}) {
+                        const std::string name = "ending " + std::to_string(ending) + (stereo ? " stereo" : " mono") +
+                                                 (byModule ? " by a module" : " by the command") + ", frames of " +
+                                                 std::to_string(frameMsec) + " ms, timescale " +
+                                                 std::to_string(timescale);
+                        watch_t how = {"cinematic film.roq", frameMsec, timescale, 5000};
+                        how.byModule = byModule;
+                        how.stopAt = ending == STOPPED ? EVENT_MSEC : 0;
+                        how.replaceAt = ending == REPLACED ? EVENT_MSEC : 0;
+                        const viewing_t seen = watch(how);
+
+                        const auto ownEnd = std::ranges::find_if(seen.heard, [](int16_t value) { return value < 0; });
+                        const std::vector<int16_t> own(seen.heard.begin(), ownEnd), after(ownEnd, seen.heard.end());
+                        EXPECT_EQ(differenceOf(own, std::vector(film.sound.begin(),
+                                                                film.sound.begin() +
+                                                                    std::min(std::ssize(own), std::ssize(film.sound)))),
+                                  "")
+                            << name;
+                        const int eventMsec = (EVENT_MSEC + frameMsec - 1) / frameMsec * frameMsec;
+                        if (ending == AT_FILES_END || ending == AT_UNPLAYABLE_CHUNK) {
+                            EXPECT_EQ(own.size(), film.sound.size()) << name;
+                            ASSERT_TRUE(seen.endedAt) << name;
+                            const auto end = std::ranges::find(seen.moments, *seen.endedAt, &moment_t::msec);
+                            EXPECT_GE(end->heard, std::ssize(film.sound) - RATE / 1000) << name;
+                        } else {
+                            // A module's film is first advanced, and its sound started, a frame after it was played.
+                            const int64_t deviceThen = int64_t{eventMsec - (byModule ? frameMsec : 0)} * RATE / 1000;
+                            EXPECT_GE(std::ssize(own), deviceThen - RATE / 20) << name;
+                            EXPECT_LE(std::ssize(own), deviceThen) << name;
+                        }
+                        EXPECT_EQ(differenceOf(after, ending == REPLACED ? other.sound : std::vector<int16_t>{}), "")
+                            << name;
+                        if (ending == REPLACED) {
+                            const auto first = std::ranges::find_if(
+                                seen.moments, [&](const moment_t& m) { return m.heard > std::ssize(own); });
+                            ASSERT_NE(first, seen.moments.end()) << name;
+                            const double began =
+                                first->msec - static_cast<double>(first->heard - std::ssize(own)) * 1000 / RATE;
+                            EXPECT_NEAR(began, eventMsec + 50, frameMsec) << name;
+                        }
                     }
                 }
             }
